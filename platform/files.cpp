@@ -1,0 +1,179 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "platform/errors.h"
+
+namespace vexil {
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& path, int error = errno) {
+  throw EInOutError(error, path);
+}
+
+struct stat StatOrFail(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) Fail(path);
+  return st;
+}
+
+void WriteAll(int fd, const char* data, std::size_t size, const std::filesystem::path& path) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(path);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// The file a write should replace: a symbolic link is followed so that the link stays a link.
+std::filesystem::path ReplaceTarget(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+    const auto resolved = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) return resolved;
+  }
+  return path;
+}
+
+// Removes the temporary file unless the rename took it.
+class TempFile {
+ public:
+  explicit TempFile(const std::filesystem::path& target) {
+    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = folder / ("." + target.filename().string() + ".tmp" + std::to_string(random() % 1000000000));
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return;
+      if (errno != EEXIST) Fail(target);
+    }
+    Fail(target, EEXIST);
+  }
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  int Fd() const { return fd_; }
+  const std::filesystem::path& Path() const { return path_; }
+  void Closed() { fd_ = -1; }
+  void Renamed() { path_.clear(); }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) Fail(path_);
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t InputFile::Size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail(path_);
+  if (S_ISDIR(st.st_mode)) Fail(path_, EISDIR);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void InputFile::ReadExact(void* buffer, std::size_t size) {
+  auto* out = static_cast<char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::read(fd_, out, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(path_);
+    }
+    if (n == 0) Fail(path_, EIO);  // the file shrank under us
+    out += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void InputFile::Close() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && ::close(fd) != 0) Fail(path_);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  InputFile file(path);
+  std::string content;
+  content.resize(static_cast<std::size_t>(file.Size()));
+  file.ReadExact(content.data(), content.size());
+  file.Close();
+  return content;
+}
+
+void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+  const auto target = ReplaceTarget(path);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) Fail(path);
+  if (exists && S_ISDIR(old.st_mode)) Fail(path, EISDIR);
+  if (exists && (old.st_mode & S_IWUSR) == 0) Fail(path, EACCES);
+
+  TempFile temp(target);
+  if (exists) {
+    if (::fchmod(temp.Fd(), old.st_mode & 07777) != 0) Fail(path);
+    // Keeps the owner where we may (we are root, or the owner already); otherwise the file becomes
+    // ours, as any editor that saves by rename does.
+    [[maybe_unused]] const int kept = ::fchown(temp.Fd(), old.st_uid, old.st_gid);
+  }
+  WriteAll(temp.Fd(), static_cast<const char*>(data), size, path);
+  if (::fsync(temp.Fd()) != 0) Fail(path);
+  const int fd = temp.Fd();
+  temp.Closed();
+  if (::close(fd) != 0) Fail(path);
+  if (::rename(temp.Path().c_str(), target.c_str()) != 0) Fail(path);
+  temp.Renamed();
+
+  // The rename is only durable once the folder is flushed too.
+  const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+bool FileExists(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool IsReadOnly(const std::filesystem::path& path) {
+  return (StatOrFail(path).st_mode & S_IWUSR) == 0;
+}
+
+void SetReadOnly(const std::filesystem::path& path, bool readOnly) {
+  const mode_t mode = StatOrFail(path).st_mode & 07777;
+  const mode_t wanted = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR)) : (mode | S_IWUSR);
+  if (wanted != mode && ::chmod(path.c_str(), wanted) != 0) Fail(path);
+}
+
+std::filesystem::path ChangeFileExt(const std::filesystem::path& path, const std::string& extension) {
+  std::filesystem::path result = path;
+  result.replace_extension(extension);
+  return result;
+}
+
+}  // namespace vexil

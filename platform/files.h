@@ -1,0 +1,54 @@
+// File input and output for the program's own files. Every failure raises EInOutError with the
+// operating system's error number; nothing here fails silently.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vexil {
+
+// A file opened for reading only. Closed by the destructor; Close() reports a failing close.
+class InputFile {
+ public:
+  explicit InputFile(const std::filesystem::path& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // queries
+  std::uint64_t Size() const;
+  const std::filesystem::path& Path() const { return path_; }
+
+  // commands
+  // Reads exactly `size` bytes from the current position; a short file is an error.
+  void ReadExact(void* buffer, std::size_t size);
+  void Close();
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// The whole content of a file, as bytes.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+// Replaces (or creates) `path` with `size` bytes without ever truncating the old file: the bytes go
+// to a temporary file in the same folder, which is flushed to disk and renamed over the target.
+// A failure at any step leaves the old file whole. An existing target keeps its permission bits;
+// a target whose owner may not write it is refused with EACCES, as a plain write would be.
+void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_t size);
+
+bool FileExists(const std::filesystem::path& path);
+
+// Read-only on this system is the owner's missing write permission.
+bool IsReadOnly(const std::filesystem::path& path);
+// Gives or takes the owner's write permission; the rest of the mode stays.
+void SetReadOnly(const std::filesystem::path& path, bool readOnly);
+
+// `path` with its extension replaced by `extension` (which includes the dot), or added when it has
+// none.
+std::filesystem::path ChangeFileExt(const std::filesystem::path& path, const std::string& extension);
+
+}  // namespace vexil

@@ -1,0 +1,42 @@
+#include "rom/rom_image.h"
+
+#include "platform/files.h"
+
+namespace vexil {
+
+bool RomImage::LoadRom(const std::filesystem::path& file) {
+  FreeRom();
+  // Clearing the read-only attribute is what opening a ROM promises; the read does not need it, so
+  // a file we may not chmod (someone else's) still opens.
+  try {
+    if (IsReadOnly(file)) SetReadOnly(file, false);
+  } catch (const std::exception&) {
+  }
+  InputFile input(file);
+  const std::uint64_t size = input.Size();
+  if (size > kMaxRomSize) {
+    input.Close();
+    return false;
+  }
+  std::unique_ptr<std::uint8_t[]> buffer;  // an empty file gives no buffer
+  if (size > 0) {
+    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    input.ReadExact(buffer.get(), static_cast<std::size_t>(size));
+  }
+  input.Close();
+  data_ = std::move(buffer);
+  size_ = static_cast<std::uint32_t>(size);
+  return true;
+}
+
+bool RomImage::SaveRom(const std::filesystem::path& file) const {
+  ReplaceFile(file, data_.get(), size_);
+  return true;
+}
+
+void RomImage::FreeRom() {
+  data_.reset();
+  size_ = 0;
+}
+
+}  // namespace vexil

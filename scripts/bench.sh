@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised build and runs every benchmark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/build.sh release
+for bench in build/release/bench/vexil_bench_*; do
+  echo "== $(basename "$bench")"
+  "$bench" "$@"
+done

@@ -1,0 +1,505 @@
+#include "table/codec.h"
+
+#include <algorithm>
+#include <array>
+#include <queue>
+
+namespace vexil {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Value of an uppercase hex digit, or -1: lowercase digits never form a token.
+constexpr std::array<std::int8_t, 256> MakeDigitValues() {
+  std::array<std::int8_t, 256> values{};
+  for (auto& v : values) v = -1;
+  for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+  return values;
+}
+constexpr auto kDigitValue = MakeDigitValues();
+
+int DigitValue(char c) { return kDigitValue[static_cast<unsigned char>(c)]; }
+
+enum class KeyKind {
+  Bytes,   // n uppercase pairs joined by "|$": matches exactly n whole tokens
+  Never,   // no "$" or "|" and not one uppercase pair: "$" + key + "|" is never a run of tokens
+  Literal  // could match in ways the index does not model
+};
+
+KeyKind ClassifyKey(std::string_view key, int n, std::uint32_t& value) {
+  bool pairs = key.size() % 3 == 2;
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; pairs && i < key.size(); i += 3) {
+    const int hi = DigitValue(key[i]);
+    const int lo = DigitValue(key[i + 1]);
+    if (hi < 0 || lo < 0) pairs = false;
+    if (i + 2 < key.size() && (key[i + 2] != '|' || key[i + 3] != '$')) pairs = false;
+    v = (v << 8) | static_cast<std::uint32_t>(hi * 16 + lo);
+  }
+  if (pairs) {
+    if (static_cast<int>((key.size() + 1) / 3) != n) return KeyKind::Literal;
+    value = v;
+    return KeyKind::Bytes;
+  }
+  return key.find_first_of("$|") == std::string_view::npos ? KeyKind::Never : KeyKind::Literal;
+}
+
+bool TextIsInert(std::string_view text) { return text.find_first_of("$|") == std::string_view::npos; }
+
+std::uint32_t HashKey(std::uint32_t key) { return key * 2654435761u; }
+
+// Item kinds of the decoding engine.
+enum : std::uint8_t {
+  kLive,       // a byte no entry has taken yet
+  kSeparator,  // a row separator: no match spans it
+  kTaken,      // taken by an entry whose replacement is not empty: a barrier too
+  kVanished    // taken by an entry with an empty replacement: its neighbours meet
+};
+
+constexpr std::uint32_t kContinuation = 0xFFFFFFFF;
+
+}  // namespace
+
+std::uint8_t HexPairValue(std::string_view text, std::size_t p) {
+  const auto digit = [&](std::size_t position) {
+    if (position < 1 || position > text.size()) return 0;
+    const int v = DigitValue(text[position - 1]);
+    return v < 0 ? 0 : v;
+  };
+  return static_cast<std::uint8_t>(digit(p) * 16 + digit(p + 1));
+}
+
+void AppendTokens(std::string& out, const std::uint8_t* bytes, std::size_t size) {
+  const std::size_t start = out.size();
+  out.resize(start + size * 4);
+  char* o = out.data() + start;
+  for (std::size_t i = 0; i < size; ++i) {
+    o[0] = '$';
+    o[1] = kHex[bytes[i] >> 4];
+    o[2] = kHex[bytes[i] & 15];
+    o[3] = '|';
+    o += 4;
+  }
+}
+
+std::string TokenText(const std::uint8_t* bytes, std::size_t size) {
+  std::string out;
+  AppendTokens(out, bytes, size);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compiling
+
+std::uint16_t TableCodec::Stage::First(std::uint32_t key) const {
+  if (entries.empty()) return kNone;
+  for (std::uint32_t h = HashKey(key) & hashMask;; h = (h + 1) & hashMask) {
+    const std::uint16_t e = hashFirst[h];
+    if (e == kNone || hashKeys[h] == key) return e;
+  }
+}
+
+void TableCodec::Compile(const Tab& tab) {
+  snapshot_ = tab;
+  indexed_ = true;
+  texts_.clear();
+  for (int n = 1; n <= 4; ++n) {
+    Stage& stage = stages_[n - 1];
+    stage.entries.clear();
+    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+      const std::string_view text = tab.Texts(n)[k];
+      std::uint32_t key = 0;
+      const KeyKind kind = ClassifyKey(tab.Keys(n)[k], n, key);
+      if (kind == KeyKind::Literal || !TextIsInert(text)) indexed_ = false;
+      if (kind != KeyKind::Bytes) continue;
+      Entry entry;
+      entry.key = key;
+      entry.slot = static_cast<std::uint16_t>(k);
+      entry.nextSameKey = kNone;
+      entry.textOffset = static_cast<std::uint32_t>(texts_.size());
+      entry.textSize = static_cast<std::uint8_t>(text.size());
+      texts_.append(text);
+      stage.entries.push_back(entry);
+    }
+
+    std::uint32_t capacity = 16;
+    while (capacity < stage.entries.size() * 2) capacity *= 2;
+    stage.hashMask = capacity - 1;
+    stage.hashKeys.assign(capacity, 0);
+    stage.hashFirst.assign(capacity, kNone);
+    std::vector<std::uint16_t> last(capacity, kNone);  // last entry of each key's chain
+    for (std::size_t e = 0; e < stage.entries.size(); ++e) {
+      const std::uint32_t key = stage.entries[e].key;
+      std::uint32_t h = HashKey(key) & stage.hashMask;
+      while (stage.hashFirst[h] != kNone && stage.hashKeys[h] != key) h = (h + 1) & stage.hashMask;
+      if (stage.hashFirst[h] == kNone) {
+        stage.hashKeys[h] = key;
+        stage.hashFirst[h] = static_cast<std::uint16_t>(e);
+      } else {
+        stage.entries[last[h]].nextSameKey = static_cast<std::uint16_t>(e);
+      }
+      last[h] = static_cast<std::uint16_t>(e);
+    }
+  }
+}
+
+void TableCodec::Sync(const Tab& tab) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::size_t count = tab.Count(n);
+    if (count != snapshot_.Count(n)) return Compile(tab);
+    const KeyArray& keys = tab.Keys(n);
+    const KeyArray& oldKeys = snapshot_.Keys(n);
+    const TextArray& texts = tab.Texts(n);
+    const TextArray& oldTexts = snapshot_.Texts(n);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (keys[k] != oldKeys[k] || !(texts[k] == oldTexts[k])) return Compile(tab);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoding
+//
+// The token text is modelled as items (bytes and separators). An entry's replace-all is a match of
+// its key against runs of live bytes: a taken byte with a non-empty replacement is a barrier, since
+// no entry text holds "$" or "|"; a byte taken by an empty replacement vanishes, and the bytes on
+// either side of it become neighbours for every entry that runs later. Entries run in stage and slot
+// order, each taking its windows left to right among those that are whole when it starts.
+
+struct TableCodec::Scratch {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> kind;
+  std::vector<std::int32_t> prev, next;
+  std::vector<std::uint32_t> claim;  // (n << 16 | entry) on the first byte taken, else kContinuation
+
+  void Clear() {
+    bytes.clear();
+    kind.clear();
+  }
+  void Add(std::uint8_t byte, std::uint8_t itemKind) {
+    bytes.push_back(byte);
+    kind.push_back(itemKind);
+  }
+};
+
+namespace {
+
+struct Window {
+  std::int32_t item[4];
+  std::uint16_t entry;
+};
+
+struct Later {
+  bool operator()(const Window& a, const Window& b) const {
+    return a.entry != b.entry ? a.entry > b.entry : a.item[0] > b.item[0];
+  }
+};
+
+std::uint32_t PackKey(const std::uint8_t* bytes, const std::int32_t* items, int n) {
+  std::uint32_t key = 0;
+  for (int j = 0; j < n; ++j) key = (key << 8) | bytes[static_cast<std::size_t>(items[j])];
+  return key;
+}
+
+}  // namespace
+
+std::string TableCodec::Run(Scratch& s, ReplaceVariant variant) const {
+  const auto size = static_cast<std::int32_t>(s.bytes.size());
+  s.prev.resize(s.bytes.size());
+  s.next.resize(s.bytes.size());
+  s.claim.assign(s.bytes.size(), kContinuation);
+  for (std::int32_t i = 0; i < size; ++i) {
+    s.prev[static_cast<std::size_t>(i)] = i - 1;
+    s.next[static_cast<std::size_t>(i)] = i + 1 < size ? i + 1 : -1;
+  }
+  std::int32_t head = size > 0 ? 0 : -1;
+  const auto at = [](auto& v, std::int32_t i) -> auto& { return v[static_cast<std::size_t>(i)]; };
+  const bool plain = variant == ReplaceVariant::Plain;
+
+  std::vector<Window> found, ordered;
+  std::vector<std::uint32_t> perEntry;
+  std::priority_queue<Window, std::vector<Window>, Later> joined;
+
+  for (int n = 4; n >= 1; --n) {
+    const Stage& stage = stages_[n - 1];
+    if (stage.entries.empty()) continue;
+
+    // Windows of n neighbouring live bytes, each with the first entry of its key.
+    found.clear();
+    Window w{};
+    int run = 0;
+    for (std::int32_t i = head; i != -1; i = at(s.next, i)) {
+      if (at(s.kind, i) != kLive) {
+        run = 0;
+        continue;
+      }
+      if (run == n) std::copy(w.item + 1, w.item + n, w.item);
+      else ++run;
+      w.item[run - 1] = i;
+      if (run < n) continue;
+      const std::uint16_t e = stage.First(PackKey(s.bytes.data(), w.item, n));
+      if (e == kNone) continue;
+      w.entry = e;
+      found.push_back(w);
+    }
+    if (found.empty()) continue;
+
+    // Entry order first, text order within an entry (found is in text order already).
+    perEntry.assign(stage.entries.size() + 1, 0);
+    for (const Window& f : found) ++perEntry[f.entry + 1u];
+    for (std::size_t e = 1; e < perEntry.size(); ++e) perEntry[e] += perEntry[e - 1];
+    ordered.resize(found.size());
+    for (const Window& f : found) ordered[perEntry[f.entry]++] = f;
+
+    std::size_t next = 0;
+    while (next < ordered.size() || !joined.empty()) {
+      Window c;
+      if (!joined.empty() && (next == ordered.size() || Later()(ordered[next], joined.top()))) {
+        c = joined.top();
+        joined.pop();
+      } else {
+        c = ordered[next++];
+      }
+      bool whole = true;
+      for (int j = 0; j < n; ++j) whole = whole && at(s.kind, c.item[j]) == kLive;
+      if (!whole) continue;
+
+      const Entry& entry = stage.entries[c.entry];
+      const bool vanishes = plain && entry.textSize == 0;
+      at(s.claim, c.item[0]) = static_cast<std::uint32_t>(n) << 16 | c.entry;
+      for (int j = 0; j < n; ++j) at(s.kind, c.item[j]) = vanishes ? kVanished : kTaken;
+      if (!vanishes) continue;
+
+      // Unlink the vanished bytes (neighbours in the list already) and join their neighbours.
+      const std::int32_t left = at(s.prev, c.item[0]);
+      const std::int32_t right = at(s.next, c.item[n - 1]);
+      if (left == -1) head = right;
+      else at(s.next, left) = right;
+      if (right != -1) at(s.prev, right) = left;
+      if (n == 1 || left == -1 || right == -1 || at(s.kind, left) != kLive ||
+          at(s.kind, right) != kLive) {
+        continue;
+      }
+      // Windows that hold both `left` and `right` are new; entries after this one may take them.
+      std::int32_t seq[6];
+      int leftCount = 0;
+      for (std::int32_t i = left; i != -1 && leftCount < n - 1 && at(s.kind, i) == kLive; i = at(s.prev, i)) {
+        ++leftCount;
+      }
+      int filled = 0;
+      {
+        std::int32_t i = left;
+        for (int j = leftCount - 1; j >= 0; --j) {
+          seq[j] = i;
+          i = at(s.prev, i);
+        }
+        filled = leftCount;
+      }
+      for (std::int32_t i = right; i != -1 && filled - leftCount < n - 1 && at(s.kind, i) == kLive;
+           i = at(s.next, i)) {
+        seq[filled++] = i;
+      }
+      for (int start = std::max(0, leftCount - n + 1); start < leftCount && start + n <= filled; ++start) {
+        Window j{};
+        std::copy(seq + start, seq + start + n, j.item);
+        std::uint16_t e = stage.First(PackKey(s.bytes.data(), j.item, n));
+        while (e != kNone && e <= c.entry) e = stage.entries[e].nextSameKey;
+        if (e == kNone) continue;
+        j.entry = e;
+        joined.push(j);
+      }
+    }
+  }
+
+  std::string out;
+  out.reserve(s.bytes.size() * 2);
+  for (std::int32_t i = 0; i < size; ++i) {
+    switch (at(s.kind, i)) {
+      case kSeparator:
+        out += kRowSeparator;
+        break;
+      case kLive:
+        if (plain) {
+          out += kUnknownChar;
+        } else {
+          const std::uint8_t b = at(s.bytes, i);
+          out += {'<', '$', kHex[b >> 4], kHex[b & 15], '>'};
+        }
+        break;
+      default: {
+        const std::uint32_t claim = at(s.claim, i);
+        if (claim == kContinuation) break;
+        const int n = static_cast<int>(claim >> 16);
+        const std::string_view text = TextOf(stages_[n - 1].entries[claim & 0xFFFF]);
+        if (plain) {
+          out += text;
+        } else if (n > 1) {
+          out.append("<!").append(text) += '>';
+        } else if (text.size() == 1) {
+          out += text;
+        } else {
+          out.append("<#").append(text) += '>';
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::string TableCodec::ReplaceByTable(std::string_view tokenText, ReplaceVariant variant) const {
+  if (!indexed_) return LiteralReplaceByTable(snapshot_, tokenText, variant);
+  Scratch s;
+  s.bytes.reserve(tokenText.size() / 4 + 1);
+  s.kind.reserve(tokenText.size() / 4 + 1);
+  for (std::size_t i = 0; i < tokenText.size();) {
+    const char c = tokenText[i];
+    if (c == kRowSeparator) {
+      s.Add(0, kSeparator);
+      ++i;
+      continue;
+    }
+    // Anything but whole uppercase tokens and separators is text the index cannot model.
+    if (c != '$' || i + 3 >= tokenText.size() || tokenText[i + 3] != '|') {
+      return LiteralReplaceByTable(snapshot_, tokenText, variant);
+    }
+    const int hi = DigitValue(tokenText[i + 1]);
+    const int lo = DigitValue(tokenText[i + 2]);
+    if (hi < 0 || lo < 0) return LiteralReplaceByTable(snapshot_, tokenText, variant);
+    s.Add(static_cast<std::uint8_t>(hi * 16 + lo), kLive);
+    i += 4;
+  }
+  return Run(s, variant);
+}
+
+std::string TableCodec::DecodeRows(const std::uint8_t* bytes, std::size_t size, std::size_t rowLength,
+                                   ReplaceVariant variant) const {
+  if (rowLength == 0) rowLength = size > 0 ? size : 1;
+  if (!indexed_) {
+    std::string tokens;
+    for (std::size_t row = 0; row < size; row += rowLength) {
+      AppendTokens(tokens, bytes + row, std::min(rowLength, size - row));
+      tokens += kRowSeparator;
+    }
+    return LiteralReplaceByTable(snapshot_, tokens, variant);
+  }
+  Scratch s;
+  s.bytes.reserve(size + size / rowLength + 1);
+  s.kind.reserve(size + size / rowLength + 1);
+  for (std::size_t row = 0; row < size; row += rowLength) {
+    const std::size_t end = std::min(size, row + rowLength);
+    for (std::size_t i = row; i < end; ++i) s.Add(bytes[i], kLive);
+    s.Add(0, kSeparator);
+  }
+  return Run(s, variant);
+}
+
+std::string TableCodec::DecodeBlock(const std::uint8_t* bytes, std::size_t size,
+                                    ReplaceVariant variant) const {
+  if (!indexed_) return LiteralReplaceByTable(snapshot_, TokenText(bytes, size), variant);
+  Scratch s;
+  s.bytes.assign(bytes, bytes + size);
+  s.kind.assign(size, kLive);
+  return Run(s, variant);
+}
+
+std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant) {
+  return TableCodec(tab).ReplaceByTable(tokenText, variant);
+}
+
+namespace {
+
+std::string HexTokens(std::string_view digits) {
+  std::string tokens;
+  tokens.reserve(digits.size() * 2);
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    tokens += '$';
+    tokens += digits[i];
+    tokens += digits[i + 1];
+    tokens += '|';
+  }
+  return tokens;
+}
+
+}  // namespace
+
+std::string DecodeHex(const TableCodec& codec, std::string_view digits, bool fileOpen) {
+  if (!fileOpen) return {};
+  return codec.ReplaceByTable(HexTokens(digits), ReplaceVariant::Plain);
+}
+
+std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen) {
+  if (!fileOpen) return {};
+  return DecodeHex(TableCodec(tab), digits, fileOpen);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding
+
+namespace {
+
+void ReplaceEvery(std::string& text, std::string_view pattern, std::string_view replacement) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t hit = text.find(pattern); hit != std::string::npos; hit = text.find(pattern, from)) {
+    out.append(text, from, hit - from).append(replacement);
+    from = hit + pattern.size();
+  }
+  if (from == 0) return;
+  out.append(text, from, std::string::npos);
+  text.swap(out);
+}
+
+}  // namespace
+
+std::string EncodeText(const Tab& tab, std::string_view text) {
+  // Search texts are short; this follows the definition step by step, since characters such as
+  // "$" and "|" in the text or in entry texts make the tokens interact.
+  std::string tokens;
+  tokens.reserve(text.size() * 3);
+  for (const char c : text) {
+    tokens += '$';
+    tokens += c;
+    tokens += '|';
+  }
+  std::string pattern;
+  for (std::size_t k = 0; k < tab.Count(1); ++k) {
+    const std::string_view entryText = tab.Texts1[k];
+    pattern.assign(1, '$').append(entryText.data(), entryText.size()).push_back('|');
+    ReplaceEvery(tokens, pattern, PlainKeyOf(tab.Keys1[k]));
+  }
+  for (int c = 0; c < 256; ++c) {
+    const char token[3] = {'$', static_cast<char>(c), '|'};
+    ReplaceEvery(tokens, std::string_view(token, 3), {});
+  }
+  return tokens;
+}
+
+bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_t p) {
+  if (p > text.size() || entryText.size() > text.size() - p) return false;
+  return text.compare(p, entryText.size(), entryText) == 0;
+}
+
+std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text) {
+  std::vector<std::uint8_t> out;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    bool lastFailed = true;  // a pass that tries nothing skips the character
+    for (int n = 4; n >= 1; --n) {
+      for (std::size_t k = 0; k < tab.Count(n); ++k) {
+        const std::string_view entryText = tab.Texts(n)[k];
+        if (entryText.empty()) continue;
+        lastFailed = !TextMatchesAt(text, entryText, p);
+        if (lastFailed) continue;
+        const std::string digits = PlainKeyOf(tab.Keys(n)[k]);
+        for (int b = 0; b < n; ++b) out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * b + 1)));
+        p += entryText.size();
+        break;
+      }
+    }
+    if (lastFailed) ++p;
+  }
+  return out;
+}
+
+}  // namespace vexil

@@ -1,0 +1,114 @@
+// Decoding bytes to text and encoding text to bytes through the table.
+//
+// Decoding is defined on a token text, where every byte stands as "$", two uppercase hex digits and
+// "|": the 4-, 3-, 2- and 1-byte entries in force replace every occurrence of "$" + key + "|" (left to
+// right, without overlap, entry by entry in slot order), then every token left becomes the
+// replacement for an uncovered byte. TableCodec gives exactly that text without rewriting the text
+// once per entry; tables whose texts or keys could interact with the tokens ("$" or "|" in an entry
+// text, a key that is not its length's uppercase hex pairs) take the literal route.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/tab.h"
+
+namespace vexil {
+
+constexpr char kUnknownChar = '#';   // a byte that no entry covers, in the plain variant
+constexpr char kRowSeparator = '\x01';  // ends each row of the text column's token text
+
+enum class ReplaceVariant {
+  Plain,  // entry texts, and kUnknownChar for uncovered bytes
+  Dump,   // "<!text>" for multi-byte entries, the text or "<#text>" for one-byte ones, "<$HH>"
+};
+
+// The byte given by characters p and p + 1 of `text`, p counted from 1: "0"-"9" and "A"-"F" are
+// their values, any other character (lowercase letters too, or none) counts as 0.
+std::uint8_t HexPairValue(std::string_view text, std::size_t p);
+
+// "$41|$42|" for the bytes 41 42.
+void AppendTokens(std::string& out, const std::uint8_t* bytes, std::size_t size);
+std::string TokenText(const std::uint8_t* bytes, std::size_t size);
+
+// The staged replacement done literally, one replace-all per entry. Exact for every input; slow.
+std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant);
+
+// A table compiled for decoding: entries indexed by their key bytes. It copies what it needs, so it
+// stays valid while the record changes; Sync() recompiles only when the entries in force changed.
+class TableCodec {
+ public:
+  TableCodec() = default;
+  explicit TableCodec(const Tab& tab) { Compile(tab); }
+
+  // commands
+  void Compile(const Tab& tab);
+  // Recompiles when the counts, keys or texts in force differ from the compiled ones.
+  void Sync(const Tab& tab);
+
+  // queries
+  // True when the indexed route applies; false for tables that need the literal one.
+  bool Indexed() const { return indexed_; }
+
+  // Same result as LiteralReplaceByTable on any token text.
+  std::string ReplaceByTable(std::string_view tokenText, ReplaceVariant variant) const;
+  // The decoded text of `size` bytes in rows of `rowLength` (the last may be shorter), each row
+  // followed by kRowSeparator: the text column's decoding of a page.
+  std::string DecodeRows(const std::uint8_t* bytes, std::size_t size, std::size_t rowLength,
+                         ReplaceVariant variant) const;
+  // The decoded text of `size` bytes with no separators: a dump block.
+  std::string DecodeBlock(const std::uint8_t* bytes, std::size_t size, ReplaceVariant variant) const;
+
+ private:
+  struct Entry {
+    std::uint32_t key = 0;
+    std::uint16_t slot = 0;
+    std::uint16_t nextSameKey = 0;  // index of the next entry with this key, kNone when last
+    std::uint32_t textOffset = 0;
+    std::uint8_t textSize = 0;
+  };
+  struct Stage {
+    std::vector<Entry> entries;             // slot order
+    std::vector<std::uint32_t> hashKeys;    // open addressing over the entries' keys
+    std::vector<std::uint16_t> hashFirst;   // first entry (lowest slot) of the key, kNone if empty
+    std::uint32_t hashMask = 0;
+    std::uint16_t First(std::uint32_t key) const;
+  };
+  static constexpr std::uint16_t kNone = 0xFFFF;
+
+  struct Scratch;
+  std::string Run(Scratch& scratch, ReplaceVariant variant) const;
+  std::string_view TextOf(const Entry& entry) const {
+    return std::string_view(texts_).substr(entry.textOffset, entry.textSize);
+  }
+
+  bool indexed_ = true;
+  Stage stages_[4];  // stages_[n - 1] holds the n-byte entries
+  std::string texts_;
+  Tab snapshot_;     // what was compiled, for Sync and the literal route
+};
+
+// Decoding through a table compiled for this call only.
+std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant);
+
+// The plain decoding of hex digit pairs ("4142"); an odd last digit is ignored. Empty when no image
+// is open.
+std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen);
+std::string DecodeHex(const TableCodec& codec, std::string_view digits, bool fileOpen);
+
+// A search text as hex digits through the one-byte entries: each character becomes the key of the
+// first entry whose text is exactly that character; characters no entry covers add nothing.
+std::string EncodeText(const Tab& tab, std::string_view text);
+
+// Whether `entryText` stands in `text` at position p (from 0). An empty entry text matches at every
+// position within the text.
+bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_t p);
+
+// A typed text as key bytes, by a greedy scan in passes over the 4-, 3-, 2- and 1-byte entries.
+// Entries with an empty text are passed over: they would match everywhere without moving on.
+std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text);
+
+}  // namespace vexil

@@ -1,0 +1,61 @@
+#include "table/tab.h"
+
+#include <stdexcept>
+
+namespace vexil {
+namespace {
+
+template <typename Record, typename Array>
+Array& Pick(Record& record, int n, Array Record::*a1, Array Record::*a2, Array Record::*a3,
+            Array Record::*a4) {
+  switch (n) {
+    case 1: return record.*a1;
+    case 2: return record.*a2;
+    case 3: return record.*a3;
+    case 4: return record.*a4;
+    default: throw std::out_of_range("key length must be 1 to 4");
+  }
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+KeyArray& Tab::Keys(int n) { return Pick(*this, n, &Tab::Keys1, &Tab::Keys2, &Tab::Keys3, &Tab::Keys4); }
+const KeyArray& Tab::Keys(int n) const { return const_cast<Tab*>(this)->Keys(n); }
+TextArray& Tab::Texts(int n) {
+  return Pick(*this, n, &Tab::Texts1, &Tab::Texts2, &Tab::Texts3, &Tab::Texts4);
+}
+const TextArray& Tab::Texts(int n) const { return const_cast<Tab*>(this)->Texts(n); }
+
+std::string KeyFormOf(std::string_view digits) {
+  std::string key;
+  key.reserve(digits.size() + digits.size() / 2 * 2);
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    if (i > 0) key += "|$";
+    key += digits.substr(i, 2);
+  }
+  return key;
+}
+
+std::string PlainKeyOf(std::string_view key) {
+  std::string plain;
+  plain.reserve(key.size());
+  for (const char c : key) {
+    if (c != '$' && c != '|') plain += c;
+  }
+  return plain;
+}
+
+void UseAsciiTable(Tab& tab) {
+  for (int code = 19; code <= 255; ++code) {
+    const auto slot = static_cast<std::size_t>(code);
+    tab.Keys1[slot] = {kHexDigits[code >> 4], kHexDigits[code & 15]};
+    const char character = static_cast<char>(code);
+    tab.Texts1[slot] = std::string_view(&character, 1);
+  }
+  tab.Counts[0] = 236;
+  tab.TableFile.clear();
+}
+
+}  // namespace vexil

@@ -1,0 +1,36 @@
+// Table files (".tbl"): line-oriented 8-bit text holding the table's name, two free codes, entries
+// and bookmarks.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+#include "table/tab.h"
+
+namespace vexil {
+
+struct TableLoadResult {
+  // Entry lines past the 255 of their key length and bookmark lines past the 20 that fit; they
+  // are not in the record, so a later save would drop them.
+  std::size_t LinesLeftOut = 0;
+};
+
+// Reads a table file into `tab`: clears the name and the five counts, then applies the file's lines
+// in order. Slots are not cleared as a whole, nor are the codes or TableFile touched. An empty name
+// does nothing. A file that cannot be opened or read raises EInOutError and leaves `tab` exactly as
+// it was.
+TableLoadResult LoadTable(Tab& tab, const std::filesystem::path& file);
+
+// The same, from a file's content already in memory.
+TableLoadResult LoadTableFromText(Tab& tab, std::string_view content);
+
+// Writes the whole table: name, codes, entries by key length and slot, bookmarks, each line ending
+// in CR LF, then one empty line. The old file is replaced safely; a failure raises EInOutError and
+// leaves it whole.
+void SaveTable(const Tab& tab, const std::filesystem::path& file);
+
+// The bytes SaveTable writes.
+std::string TableFileText(const Tab& tab);
+
+}  // namespace vexil
