@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <queue>
+#include <cstring>
+#include <type_traits>
 
 namespace vexil {
 namespace {
@@ -28,9 +29,9 @@ enum class KeyKind {
 };
 
 KeyKind ClassifyKey(std::string_view key, int n, std::uint32_t& value) {
-  bool pairs = key.size() % 3 == 2;
+  bool pairs = key.size() % 4 == 2;  // "HH", then "|$HH" for every further byte
   std::uint32_t v = 0;
-  for (std::size_t i = 0; pairs && i < key.size(); i += 3) {
+  for (std::size_t i = 0; pairs && i < key.size(); i += 4) {
     const int hi = DigitValue(key[i]);
     const int lo = DigitValue(key[i + 1]);
     if (hi < 0 || lo < 0) pairs = false;
@@ -38,7 +39,7 @@ KeyKind ClassifyKey(std::string_view key, int n, std::uint32_t& value) {
     v = (v << 8) | static_cast<std::uint32_t>(hi * 16 + lo);
   }
   if (pairs) {
-    if (static_cast<int>((key.size() + 1) / 3) != n) return KeyKind::Literal;
+    if (static_cast<int>((key.size() + 2) / 4) != n) return KeyKind::Literal;
     value = v;
     return KeyKind::Bytes;
   }
@@ -47,7 +48,6 @@ KeyKind ClassifyKey(std::string_view key, int n, std::uint32_t& value) {
 
 bool TextIsInert(std::string_view text) { return text.find_first_of("$|") == std::string_view::npos; }
 
-std::uint32_t HashKey(std::uint32_t key) { return key * 2654435761u; }
 
 // Item kinds of the decoding engine.
 enum : std::uint8_t {
@@ -92,20 +92,14 @@ std::string TokenText(const std::uint8_t* bytes, std::size_t size) {
 // ---------------------------------------------------------------------------------------------
 // Compiling
 
-std::uint16_t TableCodec::Stage::First(std::uint32_t key) const {
-  if (entries.empty()) return kNone;
-  for (std::uint32_t h = HashKey(key) & hashMask;; h = (h + 1) & hashMask) {
-    const std::uint16_t e = hashFirst[h];
-    if (e == kNone || hashKeys[h] == key) return e;
-  }
-}
-
 void TableCodec::Compile(const Tab& tab) {
   snapshot_ = tab;
   indexed_ = true;
+  joins_ = false;
   texts_.clear();
   for (int n = 1; n <= 4; ++n) {
     Stage& stage = stages_[n - 1];
+    stage.length = n;
     stage.entries.clear();
     for (std::size_t k = 0; k < tab.Count(n); ++k) {
       const std::string_view text = tab.Texts(n)[k];
@@ -113,6 +107,7 @@ void TableCodec::Compile(const Tab& tab) {
       const KeyKind kind = ClassifyKey(tab.Keys(n)[k], n, key);
       if (kind == KeyKind::Literal || !TextIsInert(text)) indexed_ = false;
       if (kind != KeyKind::Bytes) continue;
+      if (n > 1 && text.empty()) joins_ = true;
       Entry entry;
       entry.key = key;
       entry.slot = static_cast<std::uint16_t>(k);
@@ -120,19 +115,40 @@ void TableCodec::Compile(const Tab& tab) {
       entry.textOffset = static_cast<std::uint32_t>(texts_.size());
       entry.textSize = static_cast<std::uint8_t>(text.size());
       texts_.append(text);
+      const bool bare = n == 1 && text.size() == 1;  // a one-character one-byte entry dumps as is
+      entry.dumpOffset = static_cast<std::uint32_t>(texts_.size());
+      texts_.append(bare ? "" : n > 1 ? "<!" : "<#").append(text).append(bare ? "" : ">");
+      entry.dumpSize = static_cast<std::uint8_t>(texts_.size() - entry.dumpOffset);
       stage.entries.push_back(entry);
     }
 
-    std::uint32_t capacity = 16;
-    while (capacity < stage.entries.size() * 2) capacity *= 2;
-    stage.hashMask = capacity - 1;
+    // Chains of entries sharing a key run in slot order from the key's first entry.
+    if (n <= 2) {
+      stage.direct.assign(std::size_t{1} << (8 * n), kNone);
+      std::vector<std::uint16_t> last(stage.direct.size());
+      for (std::size_t e = 0; e < stage.entries.size(); ++e) {
+        const std::uint32_t key = stage.entries[e].key;
+        if (stage.direct[key] == kNone) stage.direct[key] = static_cast<std::uint16_t>(e);
+        else stage.entries[last[key]].nextSameKey = static_cast<std::uint16_t>(e);
+        last[key] = static_cast<std::uint16_t>(e);
+      }
+      continue;
+    }
+    int bits = 4;
+    while ((std::size_t{1} << bits) < stage.entries.size() * 2) ++bits;
+    const std::uint32_t capacity = 1u << bits;
+    const std::uint32_t mask = capacity - 1;
+    stage.hashShift = static_cast<std::uint32_t>(32 - bits);
     stage.hashKeys.assign(capacity, 0);
     stage.hashFirst.assign(capacity, kNone);
-    std::vector<std::uint16_t> last(capacity, kNone);  // last entry of each key's chain
+    stage.leading.assign(65536 / 64, 0);
+    std::vector<std::uint16_t> last(capacity, kNone);
     for (std::size_t e = 0; e < stage.entries.size(); ++e) {
       const std::uint32_t key = stage.entries[e].key;
-      std::uint32_t h = HashKey(key) & stage.hashMask;
-      while (stage.hashFirst[h] != kNone && stage.hashKeys[h] != key) h = (h + 1) & stage.hashMask;
+      const std::uint32_t lead = key >> (8 * (n - 2));
+      stage.leading[lead >> 6] |= std::uint64_t{1} << (lead & 63);
+      std::uint32_t h = (key * 2654435761u) >> stage.hashShift;
+      while (stage.hashFirst[h] != kNone && stage.hashKeys[h] != key) h = (h + 1) & mask;
       if (stage.hashFirst[h] == kNone) {
         stage.hashKeys[h] = key;
         stage.hashFirst[h] = static_cast<std::uint16_t>(e);
@@ -145,15 +161,21 @@ void TableCodec::Compile(const Tab& tab) {
 }
 
 void TableCodec::Sync(const Tab& tab) {
+  static_assert(std::is_trivially_copyable_v<EntryText> && sizeof(EntryText) == kEntryTextMax + 1);
   for (int n = 1; n <= 4; ++n) {
     const std::size_t count = tab.Count(n);
     if (count != snapshot_.Count(n)) return Compile(tab);
+    if (count == 0) continue;
+    if (std::memcmp(tab.Texts(n).data(), snapshot_.Texts(n).data(), count * sizeof(EntryText)) != 0) {
+      return Compile(tab);
+    }
     const KeyArray& keys = tab.Keys(n);
     const KeyArray& oldKeys = snapshot_.Keys(n);
-    const TextArray& texts = tab.Texts(n);
-    const TextArray& oldTexts = snapshot_.Texts(n);
     for (std::size_t k = 0; k < count; ++k) {
-      if (keys[k] != oldKeys[k] || !(texts[k] == oldTexts[k])) return Compile(tab);
+      const std::size_t length = keys[k].size();
+      if (length != oldKeys[k].size() || std::memcmp(keys[k].data(), oldKeys[k].data(), length) != 0) {
+        return Compile(tab);
+      }
     }
   }
 }
@@ -167,31 +189,12 @@ void TableCodec::Sync(const Tab& tab) {
 // either side of it become neighbours for every entry that runs later. Entries run in stage and slot
 // order, each taking its windows left to right among those that are whole when it starts.
 
-struct TableCodec::Scratch {
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint8_t> kind;
-  std::vector<std::int32_t> prev, next;
-  std::vector<std::uint32_t> claim;  // (n << 16 | entry) on the first byte taken, else kContinuation
-
-  void Clear() {
-    bytes.clear();
-    kind.clear();
-  }
-  void Add(std::uint8_t byte, std::uint8_t itemKind) {
-    bytes.push_back(byte);
-    kind.push_back(itemKind);
-  }
-};
-
 namespace {
 
-struct Window {
-  std::int32_t item[4];
-  std::uint16_t entry;
-};
-
+// Heap order of the windows still to try: entry (slot) first, then text position.
 struct Later {
-  bool operator()(const Window& a, const Window& b) const {
+  template <typename W>
+  bool operator()(const W& a, const W& b) const {
     return a.entry != b.entry ? a.entry > b.entry : a.item[0] > b.item[0];
   }
 };
@@ -204,7 +207,122 @@ std::uint32_t PackKey(const std::uint8_t* bytes, const std::int32_t* items, int 
 
 }  // namespace
 
-std::string TableCodec::Run(Scratch& s, ReplaceVariant variant) const {
+std::string TableCodec::Run(ReplaceVariant variant) const {
+  return joins_ && variant == ReplaceVariant::Plain ? RunJoining(variant) : RunSimple(variant);
+}
+
+void TableCodec::AppendReplacement(std::string& out, int n, std::uint16_t entry,
+                                   ReplaceVariant variant) const {
+  const std::string_view text = TextOf(stages_[n - 1].entries[entry]);
+  if (variant == ReplaceVariant::Plain) {
+    out += text;
+  } else if (n > 1) {
+    out.append("<!").append(text) += '>';
+  } else if (text.size() == 1) {
+    out += text;
+  } else {
+    out.append("<#").append(text) += '>';
+  }
+}
+
+// With no byte vanishing, taken bytes are barriers and windows never change: an entry's windows
+// are runs of n untaken bytes, and a window's fate depends only on the windows that overlap it. So
+// each cluster of overlapping windows is settled on its own, in entry order, then text order.
+std::string TableCodec::RunSimple(ReplaceVariant variant) const {
+  constexpr std::uint32_t kFree = 0;
+  constexpr std::uint32_t kBarrier = 0xFFFFFFFE;
+  constexpr std::uint32_t kRest = 0xFFFFFFFF;  // a taken byte after the first of its window
+  Scratch& s = scratch_;
+  const std::size_t size = s.bytes.size();
+  const std::uint8_t* bytes = s.bytes.data();
+  auto& claim = s.claim;
+  claim.resize(size);
+  for (std::size_t i = 0; i < size; ++i) claim[i] = s.kind[i] == kSeparator ? kBarrier : kFree;
+  const auto code = [](int n, std::uint16_t entry) {
+    return (static_cast<std::uint32_t>(n) << 16 | entry) + 1;
+  };
+
+  for (int n = 4; n >= 2; --n) {
+    const Stage& stage = stages_[n - 1];
+    if (stage.entries.empty()) continue;
+    auto& found = s.candidates[n];
+    found.clear();
+    const std::uint32_t keyMask = n == 4 ? 0xFFFFFFFFu : (1u << (8 * n)) - 1;
+    std::uint32_t key = 0;
+    int run = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (claim[i] != kFree) {
+        run = 0;
+        continue;
+      }
+      key = (key << 8 | bytes[i]) & keyMask;
+      if (++run < n) continue;
+      const std::uint16_t e = stage.First(key);
+      if (e != kNone) found.push_back({static_cast<std::int32_t>(i) - (n - 1), e});
+    }
+    const auto take = [&](const Scratch::Candidate& c) {
+      claim[static_cast<std::size_t>(c.start)] = code(n, c.entry);
+      for (int j = 1; j < n; ++j) claim[static_cast<std::size_t>(c.start + j)] = kRest;
+    };
+    for (std::size_t a = 0; a < found.size();) {
+      std::size_t b = a + 1;
+      while (b < found.size() && found[b].start - found[b - 1].start < n) ++b;
+      if (b == a + 1) {
+        take(found[a]);
+      } else {
+        std::sort(found.begin() + static_cast<std::ptrdiff_t>(a), found.begin() + static_cast<std::ptrdiff_t>(b),
+                  [](const auto& x, const auto& y) {
+                    return x.entry != y.entry ? x.entry < y.entry : x.start < y.start;
+                  });
+        for (std::size_t k = a; k < b; ++k) {
+          bool free = true;
+          for (int j = 0; j < n; ++j) free = free && claim[static_cast<std::size_t>(found[k].start + j)] == kFree;
+          if (free) take(found[k]);
+        }
+      }
+      a = b;
+    }
+  }
+  if (const Stage& stage = stages_[0]; !stage.entries.empty()) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (claim[i] != kFree) continue;
+      const std::uint16_t e = stage.direct[bytes[i]];
+      if (e != kNone) claim[i] = code(1, e);
+    }
+  }
+
+  // Every byte gives at most one replacement of at most 23 characters.
+  std::vector<char>& buffer = s.out;
+  if (buffer.size() < size * 24) buffer.resize(size * 24);
+  char* o = buffer.data();
+  const bool plain = variant == ReplaceVariant::Plain;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint32_t c = claim[i];
+    if (c == kFree) {
+      if (plain) {
+        *o++ = kUnknownChar;
+      } else {
+        o[0] = '<';
+        o[1] = '$';
+        o[2] = kHex[bytes[i] >> 4];
+        o[3] = kHex[bytes[i] & 15];
+        o[4] = '>';
+        o += 5;
+      }
+    } else if (c == kBarrier) {
+      *o++ = kRowSeparator;
+    } else if (c != kRest) {
+      const Entry& entry = stages_[((c - 1) >> 16) - 1].entries[(c - 1) & 0xFFFF];
+      const std::size_t length = plain ? entry.textSize : entry.dumpSize;
+      std::memcpy(o, texts_.data() + (plain ? entry.textOffset : entry.dumpOffset), length);
+      o += length;
+    }
+  }
+  return std::string(buffer.data(), o);
+}
+
+std::string TableCodec::RunJoining(ReplaceVariant variant) const {
+  Scratch& s = scratch_;
   const auto size = static_cast<std::int32_t>(s.bytes.size());
   s.prev.resize(s.bytes.size());
   s.next.resize(s.bytes.size());
@@ -217,9 +335,11 @@ std::string TableCodec::Run(Scratch& s, ReplaceVariant variant) const {
   const auto at = [](auto& v, std::int32_t i) -> auto& { return v[static_cast<std::size_t>(i)]; };
   const bool plain = variant == ReplaceVariant::Plain;
 
-  std::vector<Window> found, ordered;
-  std::vector<std::uint32_t> perEntry;
-  std::priority_queue<Window, std::vector<Window>, Later> joined;
+  auto& found = s.found;
+  auto& ordered = s.ordered;
+  auto& perEntry = s.perEntry;
+  auto& joined = s.joined;  // a heap, by Later
+  joined.clear();
 
   for (int n = 4; n >= 1; --n) {
     const Stage& stage = stages_[n - 1];
@@ -255,9 +375,10 @@ std::string TableCodec::Run(Scratch& s, ReplaceVariant variant) const {
     std::size_t next = 0;
     while (next < ordered.size() || !joined.empty()) {
       Window c;
-      if (!joined.empty() && (next == ordered.size() || Later()(ordered[next], joined.top()))) {
-        c = joined.top();
-        joined.pop();
+      if (!joined.empty() && (next == ordered.size() || Later()(ordered[next], joined.front()))) {
+        std::pop_heap(joined.begin(), joined.end(), Later());
+        c = joined.back();
+        joined.pop_back();
       } else {
         c = ordered[next++];
       }
@@ -307,7 +428,8 @@ std::string TableCodec::Run(Scratch& s, ReplaceVariant variant) const {
         while (e != kNone && e <= c.entry) e = stage.entries[e].nextSameKey;
         if (e == kNone) continue;
         j.entry = e;
-        joined.push(j);
+        joined.push_back(j);
+        std::push_heap(joined.begin(), joined.end(), Later());
       }
     }
   }
@@ -330,17 +452,7 @@ std::string TableCodec::Run(Scratch& s, ReplaceVariant variant) const {
       default: {
         const std::uint32_t claim = at(s.claim, i);
         if (claim == kContinuation) break;
-        const int n = static_cast<int>(claim >> 16);
-        const std::string_view text = TextOf(stages_[n - 1].entries[claim & 0xFFFF]);
-        if (plain) {
-          out += text;
-        } else if (n > 1) {
-          out.append("<!").append(text) += '>';
-        } else if (text.size() == 1) {
-          out += text;
-        } else {
-          out.append("<#").append(text) += '>';
-        }
+        AppendReplacement(out, static_cast<int>(claim >> 16), static_cast<std::uint16_t>(claim & 0xFFFF), variant);
       }
     }
   }
@@ -349,9 +461,8 @@ std::string TableCodec::Run(Scratch& s, ReplaceVariant variant) const {
 
 std::string TableCodec::ReplaceByTable(std::string_view tokenText, ReplaceVariant variant) const {
   if (!indexed_) return LiteralReplaceByTable(snapshot_, tokenText, variant);
-  Scratch s;
-  s.bytes.reserve(tokenText.size() / 4 + 1);
-  s.kind.reserve(tokenText.size() / 4 + 1);
+  Scratch& s = scratch_;
+  s.Clear();
   for (std::size_t i = 0; i < tokenText.size();) {
     const char c = tokenText[i];
     if (c == kRowSeparator) {
@@ -369,7 +480,7 @@ std::string TableCodec::ReplaceByTable(std::string_view tokenText, ReplaceVarian
     s.Add(static_cast<std::uint8_t>(hi * 16 + lo), kLive);
     i += 4;
   }
-  return Run(s, variant);
+  return Run(variant);
 }
 
 std::string TableCodec::DecodeRows(const std::uint8_t* bytes, std::size_t size, std::size_t rowLength,
@@ -383,24 +494,29 @@ std::string TableCodec::DecodeRows(const std::uint8_t* bytes, std::size_t size, 
     }
     return LiteralReplaceByTable(snapshot_, tokens, variant);
   }
-  Scratch s;
-  s.bytes.reserve(size + size / rowLength + 1);
-  s.kind.reserve(size + size / rowLength + 1);
+  Scratch& s = scratch_;
+  const std::size_t rows = (size + rowLength - 1) / rowLength;
+  s.bytes.resize(size + rows);
+  s.kind.resize(size + rows);
+  std::size_t at = 0;
   for (std::size_t row = 0; row < size; row += rowLength) {
-    const std::size_t end = std::min(size, row + rowLength);
-    for (std::size_t i = row; i < end; ++i) s.Add(bytes[i], kLive);
-    s.Add(0, kSeparator);
+    const std::size_t length = std::min(rowLength, size - row);
+    std::memcpy(s.bytes.data() + at, bytes + row, length);
+    std::memset(s.kind.data() + at, kLive, length);
+    at += length;
+    s.bytes[at] = 0;
+    s.kind[at++] = kSeparator;
   }
-  return Run(s, variant);
+  return Run(variant);
 }
 
 std::string TableCodec::DecodeBlock(const std::uint8_t* bytes, std::size_t size,
                                     ReplaceVariant variant) const {
   if (!indexed_) return LiteralReplaceByTable(snapshot_, TokenText(bytes, size), variant);
-  Scratch s;
+  Scratch& s = scratch_;
   s.bytes.assign(bytes, bytes + size);
   s.kind.assign(size, kLive);
-  return Run(s, variant);
+  return Run(variant);
 }
 
 std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant) {

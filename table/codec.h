@@ -39,6 +39,7 @@ std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText, Re
 
 // A table compiled for decoding: entries indexed by their key bytes. It copies what it needs, so it
 // stays valid while the record changes; Sync() recompiles only when the entries in force changed.
+// One instance serves one thread: decoding reuses its working memory.
 class TableCodec {
  public:
   TableCodec() = default;
@@ -67,28 +68,75 @@ class TableCodec {
     std::uint32_t key = 0;
     std::uint16_t slot = 0;
     std::uint16_t nextSameKey = 0;  // index of the next entry with this key, kNone when last
-    std::uint32_t textOffset = 0;
+    std::uint32_t textOffset = 0;   // into texts_
     std::uint8_t textSize = 0;
+    std::uint32_t dumpOffset = 0;   // the dump variant's replacement, into texts_
+    std::uint8_t dumpSize = 0;
   };
   struct Stage {
+    int length = 1;
     std::vector<Entry> entries;             // slot order
     std::vector<std::uint32_t> hashKeys;    // open addressing over the entries' keys
     std::vector<std::uint16_t> hashFirst;   // first entry (lowest slot) of the key, kNone if empty
-    std::uint32_t hashMask = 0;
-    std::uint16_t First(std::uint32_t key) const;
+    std::uint32_t hashShift = 32;
+    std::vector<std::uint64_t> leading;     // first two bytes of the keys, as a bit set (n > 2)
+    std::vector<std::uint16_t> direct;      // n <= 2: the first entry of every key value
+    // The entry with the lowest slot among those whose key is `key`, or kNone.
+    std::uint16_t First(std::uint32_t key) const {
+      if (length <= 2) return direct[key];
+      const std::uint32_t lead = key >> (8 * (length - 2));
+      if ((leading[lead >> 6] >> (lead & 63) & 1) == 0) return kNone;
+      const std::uint32_t mask = (1u << (32 - hashShift)) - 1;
+      for (std::uint32_t h = (key * 2654435761u) >> hashShift;; h = (h + 1) & mask) {
+        const std::uint16_t e = hashFirst[h];
+        if (e == kNone || hashKeys[h] == key) return e;
+      }
+    }
   };
   static constexpr std::uint16_t kNone = 0xFFFF;
 
-  struct Scratch;
-  std::string Run(Scratch& scratch, ReplaceVariant variant) const;
+  struct Window {
+    std::int32_t item[4];
+    std::uint16_t entry;
+  };
+  // Working memory of one decoding, kept between calls so that a page costs no allocation.
+  struct Scratch {
+    std::vector<std::uint8_t> bytes, kind;
+    std::vector<std::int32_t> prev, next;
+    std::vector<std::uint32_t> claim;
+    std::vector<Window> found, ordered, joined;
+    struct Candidate {
+      std::int32_t start;
+      std::uint16_t entry;
+    };
+    std::vector<Candidate> candidates[5];  // by key length
+    std::vector<std::uint32_t> perEntry;
+    std::vector<char> out;
+    void Clear() {
+      bytes.clear();
+      kind.clear();
+    }
+    void Add(std::uint8_t byte, std::uint8_t itemKind) {
+      bytes.push_back(byte);
+      kind.push_back(itemKind);
+    }
+  };
+
+  std::string Run(ReplaceVariant variant) const;
+  std::string RunJoining(ReplaceVariant variant) const;
+  std::string RunSimple(ReplaceVariant variant) const;
+  void AppendReplacement(std::string& out, int n, std::uint16_t entry, ReplaceVariant variant) const;
+  std::string Literal(std::string_view tokenText, ReplaceVariant variant) const;
   std::string_view TextOf(const Entry& entry) const {
     return std::string_view(texts_).substr(entry.textOffset, entry.textSize);
   }
 
   bool indexed_ = true;
+  bool joins_ = false;  // a multi-byte entry's text is empty: in plain text its neighbours meet
   Stage stages_[4];  // stages_[n - 1] holds the n-byte entries
   std::string texts_;
   Tab snapshot_;     // what was compiled, for Sync and the literal route
+  mutable Scratch scratch_;
 };
 
 // Decoding through a table compiled for this call only.

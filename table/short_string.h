@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@ namespace vexil {
 template <std::size_t N>
 class ShortString {
   static_assert(N > 0 && N < 256);
+
 
  public:
   static constexpr std::size_t kCapacity = N;
@@ -36,9 +38,13 @@ class ShortString {
   friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
 
  private:
+  // The unused tail stays zero, so equal strings are equal bytes and arrays of them compare with
+  // one memcmp.
   void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), N));
-    std::copy_n(text.data(), length_, data_);
+    // An empty view may carry a null data(), which memmove may not be given even for 0 bytes.
+    if (length_ > 0) std::memmove(data_, text.data(), length_);
+    std::memset(data_ + length_, 0, N - length_);
   }
 
   std::uint8_t length_ = 0;
