@@ -11,12 +11,22 @@ std::string InOutMessage(int errorCode, const std::filesystem::path& file) {
   return message;
 }
 
+// Appended piece by piece: GCC 12 falsely warns (-Wrestrict) about "'" + std::string(...) when
+// optimising.
+std::string ConvertMessage(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 32);
+  message += '\'';
+  message += text;
+  message += "' is not a valid integer value";
+  return message;
+}
+
 }  // namespace
 
 EInOutError::EInOutError(int errorCode, const std::filesystem::path& file)
     : std::runtime_error(InOutMessage(errorCode, file)), errorCode_(errorCode) {}
 
-EConvertError::EConvertError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+EConvertError::EConvertError(std::string_view text) : std::runtime_error(ConvertMessage(text)) {}
 
 }  // namespace vexil

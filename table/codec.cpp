@@ -125,12 +125,10 @@ void TableCodec::Compile(const Tab& tab) {
     // Chains of entries sharing a key run in slot order from the key's first entry.
     if (n <= 2) {
       stage.direct.assign(std::size_t{1} << (8 * n), kNone);
-      std::vector<std::uint16_t> last(stage.direct.size());
-      for (std::size_t e = 0; e < stage.entries.size(); ++e) {
+      for (std::size_t e = stage.entries.size(); e-- > 0;) {  // backwards: chains come out ascending
         const std::uint32_t key = stage.entries[e].key;
-        if (stage.direct[key] == kNone) stage.direct[key] = static_cast<std::uint16_t>(e);
-        else stage.entries[last[key]].nextSameKey = static_cast<std::uint16_t>(e);
-        last[key] = static_cast<std::uint16_t>(e);
+        stage.entries[e].nextSameKey = stage.direct[key];
+        stage.direct[key] = static_cast<std::uint16_t>(e);
       }
       continue;
     }
