@@ -1,0 +1,153 @@
+#include "tests/support/literal_oracle.h"
+
+namespace vexil::oracle {
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+std::string TwoDigits(unsigned value) {
+  return {kDigits[(value >> 4) & 15], kDigits[value & 15]};
+}
+
+std::string Pattern(std::string_view inner) {
+  return "$" + std::string(inner) + "|";
+}
+
+unsigned DigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return 0;
+}
+
+}  // namespace
+
+std::string ReplaceAll(std::string_view text, std::string_view pattern,
+                       std::string_view replacement) {
+  std::string out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t found = text.find(pattern, from);
+    if (found == std::string_view::npos) break;
+    out += text.substr(from, found - from);
+    out += replacement;
+    from = found + pattern.size();
+  }
+  out += text.substr(from);
+  return out;
+}
+
+namespace {
+
+// Most patterns are not in the text at all; copying the text for each of them would dominate.
+void ReplaceIn(std::string& text, std::string_view pattern, std::string_view replacement) {
+  if (text.find(pattern) != std::string::npos) text = ReplaceAll(text, pattern, replacement);
+}
+
+}  // namespace
+
+std::string Tokens(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  for (const std::uint8_t b : bytes) out += Pattern(TwoDigits(b));
+  return out;
+}
+
+std::string RowTokens(const std::vector<std::uint8_t>& bytes, std::size_t rowLength) {
+  std::string out;
+  for (std::size_t row = 0; row < bytes.size(); row += rowLength) {
+    for (std::size_t i = row; i < row + rowLength && i < bytes.size(); ++i) {
+      out += Pattern(TwoDigits(bytes[i]));
+    }
+    out += kRowSeparator;
+  }
+  return out;
+}
+
+std::uint8_t HexPairValue(std::string_view text, std::size_t p) {
+  // p counts from 1; a character that is not there counts as 0
+  const auto at = [&](std::size_t position) -> unsigned {
+    if (position < 1 || position > text.size()) return 0;
+    return DigitValue(text[position - 1]);
+  };
+  return static_cast<std::uint8_t>(at(p) * 16 + at(p + 1));
+}
+
+std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant) {
+  std::string text(tokenText);
+  for (int n = 4; n >= 1; --n) {
+    for (std::size_t slot = 0; slot < tab.Count(n); ++slot) {
+      const std::string entryText = tab.Texts(n)[slot].str();
+      std::string replacement;
+      if (variant == ReplaceVariant::Plain) {
+        replacement = entryText;
+      } else if (n > 1) {
+        replacement = "<!" + entryText + ">";
+      } else if (entryText.size() == 1) {
+        replacement = entryText;
+      } else {
+        replacement = "<#" + entryText + ">";
+      }
+      ReplaceIn(text, Pattern(tab.Keys(n)[slot]), replacement);
+    }
+  }
+  for (unsigned b = 0; b < 256; ++b) {
+    const std::string replacement =
+        variant == ReplaceVariant::Plain ? std::string(1, kUnknownChar) : "<$" + TwoDigits(b) + ">";
+    ReplaceIn(text, Pattern(TwoDigits(b)), replacement);
+  }
+  return text;
+}
+
+std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen) {
+  if (!fileOpen) return {};
+  std::string tokens;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) tokens += Pattern(digits.substr(i, 2));
+  return oracle::ReplaceByTable(tab, tokens, ReplaceVariant::Plain);
+}
+
+std::string EncodeText(const Tab& tab, std::string_view text) {
+  std::string work;
+  for (const char c : text) work += Pattern(std::string_view(&c, 1));
+  for (std::size_t slot = 0; slot < tab.Count(1); ++slot) {
+    ReplaceIn(work, Pattern(tab.Texts1[slot].view()), PlainKeyOf(tab.Keys1[slot]));
+  }
+  for (unsigned value = 0; value < 256; ++value) {
+    const char c = static_cast<char>(value);
+    ReplaceIn(work, Pattern(std::string_view(&c, 1)), "");
+  }
+  return work;
+}
+
+bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_t p) {
+  if (p + entryText.size() > text.size()) return false;
+  return text.substr(p, entryText.size()) == entryText;
+}
+
+std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text) {
+  std::vector<std::uint8_t> out;
+  std::size_t p = 0;
+  do {
+    bool anyTest = false;
+    bool lastTest = false;
+    for (int n = 4; n >= 1; --n) {
+      for (std::size_t slot = 0; slot < tab.Count(n); ++slot) {
+        const std::string_view entryText = tab.Texts(n)[slot].view();
+        if (entryText.empty()) continue;  // would match everywhere without moving on
+        anyTest = true;
+        lastTest = TextMatchesAt(text, entryText, p);
+        if (lastTest) {
+          const std::string digits = PlainKeyOf(tab.Keys(n)[slot]);
+          for (int i = 0; i < n; ++i) {
+            out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * i + 1)));
+          }
+          p += entryText.size();
+          break;
+        }
+      }
+    }
+    // with no test at all (no entries) the character is skipped as well
+    if (!anyTest || !lastTest) ++p;
+  } while (p < text.size());
+  return out;
+}
+
+}  // namespace vexil::oracle

@@ -1,0 +1,34 @@
+// A deliberately naive second implementation of the table codec: every step is done the long way,
+// as a sequence of whole-text replace-alls, so that the fast codec can be checked against it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/codec.h"
+#include "table/tab.h"
+
+namespace vexil::oracle {
+
+// Every occurrence of `pattern` (not empty), found left to right without overlap, replaced by
+// `replacement`; the inserted text is not searched again by this call.
+std::string ReplaceAll(std::string_view text, std::string_view pattern,
+                       std::string_view replacement);
+
+// "$HH|" for every byte, HH in uppercase.
+std::string Tokens(const std::vector<std::uint8_t>& bytes);
+
+// Tokens of `bytes` cut into rows of `rowLength`, each row followed by the row separator.
+std::string RowTokens(const std::vector<std::uint8_t>& bytes, std::size_t rowLength);
+
+std::uint8_t HexPairValue(std::string_view text, std::size_t p);
+std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant);
+std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen);
+std::string EncodeText(const Tab& tab, std::string_view text);
+bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_t p);
+std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text);
+
+}  // namespace vexil::oracle

@@ -1,0 +1,691 @@
+#include "table/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "table/tab.h"
+#include "tests/support/literal_oracle.h"
+
+namespace vexil {
+namespace {
+
+// One table entry; the key is written in key form, exactly as the record stores it.
+struct Entry {
+  int n;
+  std::string key;
+  std::string text;
+};
+
+void Put(Tab& tab, const Entry& entry, std::size_t slot) {
+  tab.Keys(entry.n)[slot] = entry.key;
+  tab.Texts(entry.n)[slot] = entry.text;
+}
+
+// The entries go to consecutive slots of their key length and are in force; `stale` entries go to
+// the slots after them without raising the counts, as an earlier table would have left them.
+Tab MakeTab(const std::vector<Entry>& entries, const std::vector<Entry>& stale = {}) {
+  Tab tab;
+  for (const Entry& entry : entries) {
+    const auto index = static_cast<std::size_t>(entry.n - 1);
+    Put(tab, entry, tab.Counts[index]);
+    ++tab.Counts[index];
+  }
+  std::size_t next[4] = {tab.Counts[0], tab.Counts[1], tab.Counts[2], tab.Counts[3]};
+  for (const Entry& entry : stale) Put(tab, entry, next[entry.n - 1]++);
+  return tab;
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view digits) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    bytes.push_back(
+        static_cast<std::uint8_t>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+constexpr auto kPlain = ReplaceVariant::Plain;
+constexpr auto kDump = ReplaceVariant::Dump;
+
+// ---- decoding of bytes: every route must give the hand-written text --------------------------
+
+struct ByteCase {
+  std::string name;
+  std::vector<Entry> entries;
+  std::vector<Entry> stale;
+  std::string bytes;  // hex digits
+  ReplaceVariant variant;
+  std::string expected;
+};
+
+class CodecBytesTest : public testing::TestWithParam<ByteCase> {};
+
+TEST_P(CodecBytesTest, EveryRouteGivesTheText) {
+  const ByteCase& c = GetParam();
+  const Tab tab = MakeTab(c.entries, c.stale);
+  const std::vector<std::uint8_t> bytes = Bytes(c.bytes);
+  const std::string tokens = TokenText(bytes.data(), bytes.size());
+  ASSERT_EQ(tokens, oracle::Tokens(bytes));
+
+  EXPECT_EQ(oracle::ReplaceByTable(tab, tokens, c.variant), c.expected) << "oracle";
+  EXPECT_EQ(LiteralReplaceByTable(tab, tokens, c.variant), c.expected) << "literal";
+  EXPECT_EQ(ReplaceByTable(tab, tokens, c.variant), c.expected) << "free function";
+  const TableCodec codec(tab);
+  EXPECT_EQ(codec.ReplaceByTable(tokens, c.variant), c.expected) << "codec";
+  EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), c.variant), c.expected) << "block";
+  if (c.variant == kPlain) {
+    EXPECT_EQ(DecodeHex(tab, c.bytes, true), c.expected) << "hex";
+    EXPECT_EQ(DecodeHex(codec, c.bytes, true), c.expected) << "hex through codec";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, CodecBytesTest,
+    testing::Values(
+        ByteCase{"EmptyTableGivesUnknownForEveryByte", {}, {}, "4142", kPlain, "##"},
+        ByteCase{"OneByteEntry", {{1, "41", "A"}}, {}, "414241", kPlain, "A#A"},
+        ByteCase{"EmptyInputGivesEmptyText", {{1, "41", "A"}}, {}, "", kPlain, ""},
+        ByteCase{"PrefixKeyMatchesOnlyWhereTheLongerDidNot",
+                 {{2, "81|$40", "x"}, {3, "81|$40|$41", "y"}},
+                 {},
+                 "814041814042",
+                 kPlain,
+                 "yx#"},
+        ByteCase{"LongerKeyWinsAndTextIsNotParsedFromTheLeft",
+                 {{2, "01|$02", "P"}, {4, "02|$03|$04|$05", "Q"}, {1, "01", "a"}},
+                 {},
+                 "0102030405",
+                 kPlain,
+                 "aQ"},
+        ByteCase{"LowerSlotWinsForTheSameKey",
+                 {{2, "41|$42", "first"}, {2, "41|$42", "second"}},
+                 {},
+                 "4142",
+                 kPlain,
+                 "first"},
+        ByteCase{"FirstOverlappingKeyTakesItsOccurrencesEverywhere",
+                 {{2, "42|$43", "B"}, {2, "41|$42", "A"}},
+                 {},
+                 "4142434142",
+                 kPlain,
+                 "#BA"},
+        ByteCase{"OverlappingKeysInTheOtherSlotOrder",
+                 {{2, "41|$42", "A"}, {2, "42|$43", "B"}},
+                 {},
+                 "4142434243",
+                 kPlain,
+                 "A#B"},
+        ByteCase{"OccurrencesOfOneKeyDoNotOverlap",
+                 {{2, "01|$01", "D"}, {1, "01", "s"}},
+                 {},
+                 "010101",
+                 kPlain,
+                 "Ds"},
+        ByteCase{"RepeatedKeyMatchesBackToBack",
+                 {{2, "01|$01", "D"}, {1, "01", "s"}},
+                 {},
+                 "0101010101",
+                 kPlain,
+                 "DDs"},
+        ByteCase{"EmptyTextMakesBytesVanish", {{1, "41", ""}}, {}, "42414142", kPlain, "##"},
+        ByteCase{"VanishedBytesLetTheirNeighboursMatchInALaterStage",
+                 {{3, "42|$43|$44", ""}, {2, "41|$45", "J"}},
+                 {},
+                 "4142434445",
+                 kPlain,
+                 "J"},
+        ByteCase{"VanishedFourBytesJoinAThreeByteKey",
+                 {{4, "10|$11|$12|$13", ""}, {3, "01|$02|$03", "T"}},
+                 {},
+                 "01021011121303",
+                 kPlain,
+                 "T"},
+        ByteCase{"VanishedBytesLetAKeyOfALaterSlotMatch",
+                 {{2, "42|$43", ""}, {2, "41|$44", "K"}},
+                 {},
+                 "41424344",
+                 kPlain,
+                 "K"},
+        ByteCase{"VanishedBytesDoNotHelpAnEarlierSlot",
+                 {{2, "41|$44", "K"}, {2, "42|$43", ""}},
+                 {},
+                 "41424344",
+                 kPlain,
+                 "##"},
+        ByteCase{"InsertedTokenIsDecodedByALaterStage",
+                 {{2, "41|$42", "$43|"}, {1, "43", "C"}},
+                 {},
+                 "4142",
+                 kPlain,
+                 "C"},
+        ByteCase{"InsertedTokenJoinsTheTokenAfterIt",
+                 {{3, "01|$02|$03", "$45|"}, {2, "45|$46", "EF"}},
+                 {},
+                 "01020346",
+                 kPlain,
+                 "EF"},
+        ByteCase{"PiecesOfTwoInsertedTextsFormAToken",
+                 {{2, "01|$02", "$4"}, {2, "03|$04", "1|"}, {1, "41", "A"}},
+                 {},
+                 "01020304",
+                 kPlain,
+                 "A"},
+        ByteCase{"InsertedTokenOfAnUncoveredByteBecomesUnknown",
+                 {{1, "41", "$7F|"}},
+                 {},
+                 "41",
+                 kPlain,
+                 "#"},
+        ByteCase{"InsertedLowercaseTokenStays", {{1, "41", "$7f|"}}, {}, "41", kPlain, "$7f|"},
+        ByteCase{"InsertedTextIsNotSearchedAgainByItsOwnEntry",
+                 {{1, "41", "$41|"}},
+                 {},
+                 "41",
+                 kPlain,
+                 "#"},
+        ByteCase{"LowercaseKeyNeverMatches",
+                 {{1, "4a", "x"}, {2, "4a|$4A", "y"}},
+                 {},
+                 "4A4A",
+                 kPlain,
+                 "##"},
+        ByteCase{"NonHexKeyNeverMatches",
+                 {{1, "G1", "x"}, {2, "41|$4Z", "y"}, {1, " 41", "z"}},
+                 {},
+                 "4141",
+                 kPlain,
+                 "##"},
+        ByteCase{"ShortKeyMatchesNoByte", {{1, "4", "x"}}, {}, "0441", kPlain, "##"},
+        ByteCase{"KeyWithoutSeparatorsNeverMatches", {{2, "4142", "x"}}, {}, "4142", kPlain, "##"},
+        ByteCase{"EmptyKeyNeverMatches", {{1, "", "x"}}, {}, "41", kPlain, "#"},
+        ByteCase{"TwoPairKeyInTheOneByteStage", {{1, "41|$42", "w"}}, {}, "414243", kPlain, "w#"},
+        ByteCase{"SlotsPastTheCountHaveNoEffect",
+                 {},
+                 {{2, "41|$42", "AB"}, {1, "41", "A"}},
+                 "4142",
+                 kPlain,
+                 "##"},
+        ByteCase{"OnlySlotsBelowTheCountAreInForce",
+                 {{1, "41", "A"}, {4, "41|$42|$43|$44", "Q"}},
+                 {{1, "42", "B"}, {4, "41|$42|$43|$45", "R"}, {2, "43|$45", "S"}},
+                 "41424345",
+                 kPlain,
+                 "A###"},
+        ByteCase{"DumpOneCharacterTextStandsAlone", {{1, "41", "A"}}, {}, "41", kDump, "A"},
+        ByteCase{"DumpLongerOneByteTextIsMarked", {{1, "41", "ch"}}, {}, "41", kDump, "<#ch>"},
+        ByteCase{"DumpEmptyOneByteText", {{1, "41", ""}}, {}, "41", kDump, "<#>"},
+        ByteCase{"DumpTwoByteEntry", {{2, "41|$42", "the"}}, {}, "4142", kDump, "<!the>"},
+        ByteCase{"DumpMultiByteEntryOfOneCharacterIsMarked",
+                 {{2, "41|$42", "x"}},
+                 {},
+                 "4142",
+                 kDump,
+                 "<!x>"},
+        ByteCase{"DumpUncoveredByte", {}, {}, "7F00FF", kDump, "<$7F><$00><$FF>"},
+        ByteCase{"DumpFourAndThreeByteEntries",
+                 {{4, "01|$02|$03|$04", "a"}, {3, "05|$06|$07", ""}},
+                 {},
+                 "01020304050607FF",
+                 kDump,
+                 "<!a><!><$FF>"},
+        ByteCase{"DumpInsertedTokenIsDecodedAgain",
+                 {{2, "01|$02", "$41|"}, {1, "41", "ch"}},
+                 {},
+                 "010241",
+                 kDump,
+                 "<!<#ch>><#ch>"},
+        ByteCase{"DumpInsertedUncoveredToken", {{1, "41", "$00|"}}, {}, "41", kDump, "<#<$00>>"}),
+    CaseName<ByteCase>);
+
+// ---- decoding of token texts that bytes alone cannot give ------------------------------------
+
+struct TokenCase {
+  std::string name;
+  std::vector<Entry> entries;
+  std::string tokens;
+  ReplaceVariant variant;
+  std::string expected;
+};
+
+class CodecTokenTextTest : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(CodecTokenTextTest, EveryRouteGivesTheText) {
+  const TokenCase& c = GetParam();
+  const Tab tab = MakeTab(c.entries);
+  EXPECT_EQ(oracle::ReplaceByTable(tab, c.tokens, c.variant), c.expected) << "oracle";
+  EXPECT_EQ(LiteralReplaceByTable(tab, c.tokens, c.variant), c.expected) << "literal";
+  EXPECT_EQ(ReplaceByTable(tab, c.tokens, c.variant), c.expected) << "free function";
+  EXPECT_EQ(TableCodec(tab).ReplaceByTable(c.tokens, c.variant), c.expected) << "codec";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, CodecTokenTextTest,
+    testing::Values(
+        TokenCase{"EmptyText", {{1, "41", "A"}}, "", kPlain, ""},
+        TokenCase{"SeparatorSplitsAKey", {{2, "41|$42", "AB"}}, "$41|\x01$42|", kPlain, "#\x01#"},
+        TokenCase{
+            "SeparatorStaysInTheText", {{2, "41|$42", "AB"}}, "$41|$42|\x01", kPlain, "AB\x01"},
+        TokenCase{"LowercaseTokenIsNoByte", {}, "$4a|", kPlain, "$4a|"},
+        TokenCase{"LowercaseKeyMatchesALowercaseToken", {{1, "4a", "x"}}, "$4a|$4A|", kPlain, "x#"},
+        TokenCase{"CharactersAroundTokensStay", {{1, "41", "A"}}, "x$41|y", kPlain, "xAy"},
+        TokenCase{"UnfinishedTokenStays", {{1, "41", "A"}}, "$41|$41", kPlain, "A$41"},
+        TokenCase{"TokenInsideStrayCharacters", {}, "$$41||", kPlain, "$#|"},
+        TokenCase{"DumpKeepsStrayCharacters", {}, "<$41|>", kDump, "<<$41>>"}),
+    CaseName<TokenCase>);
+
+// ---- the text column's rows -----------------------------------------------------------------
+
+struct RowCase {
+  std::string name;
+  std::vector<Entry> entries;
+  std::string bytes;
+  std::size_t rowLength;
+  ReplaceVariant variant;
+  std::string expected;
+};
+
+class CodecRowsTest : public testing::TestWithParam<RowCase> {};
+
+TEST_P(CodecRowsTest, RowsAreDecodedApart) {
+  const RowCase& c = GetParam();
+  const Tab tab = MakeTab(c.entries);
+  const std::vector<std::uint8_t> bytes = Bytes(c.bytes);
+  const std::string tokens = oracle::RowTokens(bytes, c.rowLength);
+  EXPECT_EQ(oracle::ReplaceByTable(tab, tokens, c.variant), c.expected) << "oracle";
+  const TableCodec codec(tab);
+  EXPECT_EQ(codec.DecodeRows(bytes.data(), bytes.size(), c.rowLength, c.variant), c.expected);
+  EXPECT_EQ(codec.ReplaceByTable(tokens, c.variant), c.expected) << "codec on the token text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CodecRowsTest,
+    testing::Values(
+        RowCase{"KeyAcrossRowsDoesNotMatch",
+                {{2, "41|$42", "AB"}},
+                "00414200",
+                2,
+                kPlain,
+                "##\x01##\x01"},
+        RowCase{"KeyWithinARowMatches", {{2, "41|$42", "AB"}}, "00414200", 4, kPlain, "#AB#\x01"},
+        RowCase{"LastRowIsShorter", {{2, "41|$42", "AB"}}, "00414200", 3, kPlain, "#AB\x01#\x01"},
+        RowCase{"FourByteKeyRunningOverTheRowEnd",
+                {{4, "01|$02|$03|$04", "Q"}, {1, "01", "a"}},
+                "0001020304",
+                4,
+                kPlain,
+                "#a##\x01#\x01"},
+        RowCase{"FourByteKeyEndingTheRow",
+                {{4, "01|$02|$03|$04", "Q"}, {1, "01", "a"}},
+                "0001020304",
+                5,
+                kPlain,
+                "#Q\x01"},
+        RowCase{"VanishedBytesDoNotJoinRows",
+                {{2, "42|$43", ""}, {2, "41|$44", "K"}},
+                "41424344",
+                3,
+                kPlain,
+                "#\x01#\x01"},
+        RowCase{"VanishedRowLeavesItsSeparator",
+                {{2, "42|$43", ""}, {2, "41|$44", "K"}},
+                "42434144",
+                2,
+                kPlain,
+                "\x01K\x01"},
+        RowCase{"DumpRows", {{2, "41|$42", "AB"}}, "41424142", 3, kDump, "<!AB><$41>\x01<$42>\x01"},
+        RowCase{"NoBytesNoRows", {{1, "41", "A"}}, "", 16, kPlain, ""}),
+    CaseName<RowCase>);
+
+// ---- DecodeHex ------------------------------------------------------------------------------
+
+struct HexCase {
+  std::string name;
+  std::vector<Entry> entries;
+  std::string digits;
+  bool fileOpen;
+  std::string expected;
+};
+
+class CodecDecodeHexTest : public testing::TestWithParam<HexCase> {};
+
+TEST_P(CodecDecodeHexTest, GivesTheText) {
+  const HexCase& c = GetParam();
+  const Tab tab = MakeTab(c.entries);
+  EXPECT_EQ(oracle::DecodeHex(tab, c.digits, c.fileOpen), c.expected) << "oracle";
+  EXPECT_EQ(DecodeHex(tab, c.digits, c.fileOpen), c.expected) << "table";
+  EXPECT_EQ(DecodeHex(TableCodec(tab), c.digits, c.fileOpen), c.expected) << "codec";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hex, CodecDecodeHexTest,
+    testing::Values(
+        HexCase{"EmptyTable", {}, "4142", true, "##"},
+        HexCase{"OneByteEntry", {{1, "41", "A"}}, "41", true, "A"},
+        HexCase{"OneDigitGivesNothing", {{1, "41", "A"}}, "4", true, ""},
+        HexCase{"OddLastDigitIsIgnored", {{1, "41", "A"}}, "414", true, "A"},
+        HexCase{"NoDigits", {{1, "41", "A"}}, "", true, ""},
+        HexCase{"NoImageOpenGivesNothing", {{1, "41", "A"}}, "4141", false, ""},
+        HexCase{"MultiByteEntries",
+                {{2, "41|$42", "AB"}, {3, "41|$41|$41", "3"}},
+                "4142414141",
+                true,
+                "AB3"},
+        HexCase{"LowercaseDigitsAreTakenAsTheyStand", {{1, "4A", "x"}}, "4a4A", true, "$4a|x"},
+        HexCase{"LowercaseKeyMatchesLowercaseDigits", {{1, "4a", "x"}}, "4a4A", true, "x#"},
+        HexCase{"NonHexDigitsStay", {{1, "41", "A"}}, "4G41", true, "$4G|A"},
+        HexCase{
+            "MoreThan255Pairs", {{1, "41", "A"}}, Repeat("41", 300), true, std::string(300, 'A')},
+        HexCase{"MoreThan510DigitsWithMultiByteKeys",
+                {{2, "41|$42", "w"}},
+                Repeat("4142", 200) + "43",
+                true,
+                std::string(200, 'w') + "#"}),
+    CaseName<HexCase>);
+
+// ---- EncodeText -----------------------------------------------------------------------------
+
+struct EncodeTextCase {
+  std::string name;
+  std::vector<Entry> entries;
+  std::vector<Entry> stale;
+  std::string text;
+  std::string expected;
+};
+
+class CodecEncodeTextTest : public testing::TestWithParam<EncodeTextCase> {};
+
+TEST_P(CodecEncodeTextTest, GivesTheDigits) {
+  const EncodeTextCase& c = GetParam();
+  const Tab tab = MakeTab(c.entries, c.stale);
+  EXPECT_EQ(oracle::EncodeText(tab, c.text), c.expected) << "oracle";
+  EXPECT_EQ(EncodeText(tab, c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encode, CodecEncodeTextTest,
+    testing::Values(
+        EncodeTextCase{"EmptyTableGivesNothing", {}, {}, "any text", ""},
+        EncodeTextCase{
+            "KeysInTheOrderOfTheText", {{1, "41", "A"}, {1, "42", "B"}}, {}, "AB", "4142"},
+        EncodeTextCase{"RepeatedCharacters", {{1, "41", "A"}, {1, "42", "B"}}, {}, "AAB", "414142"},
+        EncodeTextCase{
+            "FirstSlotWinsForTheSameText", {{1, "41", "A"}, {1, "61", "A"}}, {}, "A", "41"},
+        EncodeTextCase{"CaseSensitive", {{1, "41", "A"}}, {}, "aA", "41"},
+        EncodeTextCase{"UncoveredCharactersAddNothing",
+                       {{1, "41", "A"}, {1, "42", "B"}},
+                       {},
+                       "xA?B\xE9",
+                       "4142"},
+        EncodeTextCase{"OnlyOneByteEntriesTakePart",
+                       {{2, "41|$42", "A"}, {3, "41|$42|$43", "A"}, {4, "01|$02|$03|$04", "A"}},
+                       {},
+                       "A",
+                       ""},
+        EncodeTextCase{"LongerTextsDoNotMatch", {{1, "41", "AB"}, {1, "43", "C"}}, {}, "ABC", "43"},
+        EncodeTextCase{"SeparatorsOfTheKeyAreRemoved", {{1, "81|$40", "x"}}, {}, "xx", "81408140"},
+        EncodeTextCase{"KeyDigitsAsTheyStand", {{1, "4a", "j"}, {1, "G", "g"}}, {}, "jg", "4aG"},
+        EncodeTextCase{"EmptyTextEntryLeavesOrdinaryCharacters",
+                       {{1, "00", ""}, {1, "42", "A"}},
+                       {},
+                       "AA",
+                       "4242"},
+        // The replacement runs on the character tokens, so a text holding "|$" spans two of them
+        // and an empty text finds "$|" inside the tokens of "$" and "|".
+        EncodeTextCase{"TextSpanningTwoCharacterTokens",
+                       {{1, "41", "A|$B"}, {1, "43", "B"}},
+                       {},
+                       "ABB",
+                       "4143"},
+        EncodeTextCase{
+            "EmptyTextInsideTheTokensOfDollarAndBar", {{1, "41", ""}}, {}, "$x|", "$4141|"},
+        EncodeTextCase{
+            "SlotsPastTheCountTakeNoPart", {{1, "41", "A"}}, {{1, "42", "B"}}, "AB", "41"},
+        EncodeTextCase{"LongText", {{1, "41", "A"}}, {}, std::string(400, 'A'), Repeat("41", 400)}),
+    CaseName<EncodeTextCase>);
+
+// ---- EncodeTypedText ------------------------------------------------------------------------
+
+struct TypedCase {
+  std::string name;
+  std::vector<Entry> entries;
+  std::vector<Entry> stale;
+  std::string text;
+  std::string expected;  // hex digits of the bytes
+};
+
+class CodecEncodeTypedTextTest : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(CodecEncodeTypedTextTest, GivesTheKeyBytes) {
+  const TypedCase& c = GetParam();
+  const Tab tab = MakeTab(c.entries, c.stale);
+  EXPECT_EQ(oracle::EncodeTypedText(tab, c.text), Bytes(c.expected)) << "oracle";
+  EXPECT_EQ(EncodeTypedText(tab, c.text), Bytes(c.expected));
+}
+
+const std::vector<Entry> kTheTable = {
+    {2, "81|$40", "th"}, {1, "74", "t"}, {1, "68", "h"}, {1, "65", "e"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Encode, CodecEncodeTypedTextTest,
+    testing::Values(
+        TypedCase{"LongerKeyFirst", kTheTable, {}, "the", "814065"},
+        TypedCase{"StagesDoNotRestartWithinAPass",
+                  {{4, "01|$02|$03|$04", "XY"}, {1, "59", "Y"}},
+                  {},
+                  "XYXY",
+                  "0102030459"},
+        TypedCase{"FailedLastStageSkipsTheCharacterAfterAMatch",
+                  {{2, "0A|$0B", "ab"}, {1, "63", "c"}},
+                  {},
+                  "abab",
+                  "0A0B"},
+        TypedCase{"MatchInTheLastStageSkipsNothing",
+                  {{2, "0A|$0B", "ab"}, {1, "63", "c"}},
+                  {},
+                  "abcab",
+                  "0A0B630A0B"},
+        TypedCase{"NoEntriesGiveNothing", {}, {}, "abc", ""},
+        TypedCase{"EmptyTypedText", kTheTable, {}, "", ""},
+        TypedCase{
+            "UncoveredCharactersAreSkipped", {{1, "61", "a"}, {1, "62", "b"}}, {}, "a?b!", "6162"},
+        TypedCase{"FirstSlotWins", {{1, "61", "a"}, {1, "62", "a"}}, {}, "aa", "6161"},
+        TypedCase{"LongestKeyLengthIsTriedFirstWhateverTheTextLength",
+                  {{4, "01|$02|$03|$04", "a"}, {1, "61", "ab"}},
+                  {},
+                  "ab",
+                  "01020304"},
+        TypedCase{"EmptyTextsArePassedOver", {{1, "00", ""}, {1, "61", "a"}}, {}, "aa", "6161"},
+        TypedCase{"OnlyEmptyTextsGiveNothing", {{1, "00", ""}, {2, "01|$02", ""}}, {}, "ab", ""},
+        TypedCase{"EmptyTextStageIsNotTheLastTest",
+                  {{2, "0A|$0B", "ab"}, {1, "00", ""}},
+                  {},
+                  "abab",
+                  "0A0B0A0B"},
+        TypedCase{"SlotsPastTheCountArePassedOver", {{1, "61", "a"}}, {{1, "62", "b"}}, "ab", "61"},
+        TypedCase{"KeyBytesComeFromItsDigitPairs", {{3, "81|$40|$7F", "x"}}, {}, "x", "81407F"},
+        TypedCase{"LowercaseAndNonHexDigitsCountAsZero",
+                  {{1, "4a", "x"}, {1, "G1", "y"}},
+                  {},
+                  "xy",
+                  "4001"},
+        TypedCase{"MissingDigitsCountAsZero", {{1, "4", "x"}, {2, "41", "y"}}, {}, "xy", "404100"},
+        TypedCase{"AsManyBytesAsTheKeyLength", {{1, "81|$40", "x"}}, {}, "x", "81"},
+        TypedCase{"MoreThan255Characters",
+                  {{1, "61", "a"}, {2, "62|$63", "bc"}},
+                  {},
+                  std::string(300, 'a') + "bc" + std::string(300, 'a') + "bc",
+                  Repeat("61", 300) + "6263" + Repeat("61", 300) + "6263"}),
+    CaseName<TypedCase>);
+
+// ---- TextMatchesAt and HexPairValue -----------------------------------------------------------
+
+struct MatchCase {
+  std::string text;
+  std::string entryText;
+  std::size_t p;
+  bool expected;
+};
+
+class CodecTextMatchesAtTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(CodecTextMatchesAtTest, Answers) {
+  const MatchCase& c = GetParam();
+  EXPECT_EQ(oracle::TextMatchesAt(c.text, c.entryText, c.p), c.expected) << "oracle";
+  EXPECT_EQ(TextMatchesAt(c.text, c.entryText, c.p), c.expected)
+      << "'" << c.text << "', '" << c.entryText << "', " << c.p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encode, CodecTextMatchesAtTest,
+    testing::Values(MatchCase{"abc", "bc", 1, true}, MatchCase{"abc", "bcd", 1, false},
+                    MatchCase{"abc", "B", 1, false}, MatchCase{"abc", "abc", 0, true},
+                    MatchCase{"abc", "ab", 1, false}, MatchCase{"abc", "c", 2, true},
+                    MatchCase{"abc", "c", 3, false}, MatchCase{"abc", "", 0, true},
+                    MatchCase{"abc", "", 3, true}, MatchCase{"abc", "", 4, false},
+                    MatchCase{"", "", 0, true}, MatchCase{"", "a", 0, false},
+                    MatchCase{"abc", "a", 1000, false}));
+
+struct PairCase {
+  std::string text;
+  std::size_t p;
+  unsigned expected;
+};
+
+class CodecHexPairValueTest : public testing::TestWithParam<PairCase> {};
+
+TEST_P(CodecHexPairValueTest, Answers) {
+  const PairCase& c = GetParam();
+  EXPECT_EQ(oracle::HexPairValue(c.text, c.p), c.expected) << "oracle";
+  EXPECT_EQ(HexPairValue(c.text, c.p), c.expected) << "'" << c.text << "', " << c.p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encode, CodecHexPairValueTest,
+    testing::Values(PairCase{"41", 1, 0x41}, PairCase{"4142", 3, 0x42}, PairCase{"09AF", 1, 0x09},
+                    PairCase{"09AF", 3, 0xAF}, PairCase{"FF", 1, 0xFF}, PairCase{"ff", 1, 0x00},
+                    PairCase{"4a", 1, 0x40}, PairCase{"a4", 1, 0x04}, PairCase{"G1", 1, 0x01},
+                    PairCase{"1G", 1, 0x10}, PairCase{"41", 2, 0x10}, PairCase{"4", 1, 0x40},
+                    PairCase{"41", 3, 0x00}, PairCase{"", 1, 0x00}, PairCase{"$|", 1, 0x00}));
+
+// ---- TableCodec follows the record ----------------------------------------------------------
+
+class CodecSyncTest : public testing::Test {
+ protected:
+  Tab tab = MakeTab({{1, "41", "A"}, {2, "41|$42", "AB"}}, {{2, "42|$41", "BA"}});
+  TableCodec codec{tab};
+  const std::string tokens = "$41|$42|$41|";
+
+  std::string Decoded() const { return codec.ReplaceByTable(tokens, kPlain); }
+};
+
+TEST_F(CodecSyncTest, KeepsItsCopyUntilSynced) {
+  ASSERT_EQ(Decoded(), "ABA");
+  tab.Texts1[0] = "a";
+  tab.Counts[1] = 0;
+  EXPECT_EQ(Decoded(), "ABA");
+  codec.Sync(tab);
+  EXPECT_EQ(Decoded(), "a#a");
+}
+
+TEST_F(CodecSyncTest, FollowsEveryChange) {
+  struct Step {
+    const char* what;
+    std::function<void(Tab&)> change;
+    std::string expected;
+  };
+  const std::vector<Step> steps = {
+      {"text of the same length", [](Tab& t) { t.Texts1[0] = "a"; }, "ABa"},
+      {"text grows", [](Tab& t) { t.Texts2[0] = "long"; }, "longa"},
+      {"text empties", [](Tab& t) { t.Texts2[0] = ""; }, "a"},
+      {"text comes back", [](Tab& t) { t.Texts2[0] = "ba"; }, "baa"},
+      {"key changes", [](Tab& t) { t.Keys2[0] = "42|$41"; }, "aba"},
+      {"count drops", [](Tab& t) { t.Counts[1] = 0; }, "a#a"},
+      {"stale slot changes", [](Tab& t) { t.Keys2[1] = "41|$42"; }, "a#a"},
+      {"count rises over the stale slot", [](Tab& t) { t.Counts[1] = 2; }, "aba"},
+      {"first slot leaves the way", [](Tab& t) { t.Keys2[0] = "FF|$FF"; }, "BAa"},
+      {"text that needs the literal route", [](Tab& t) { t.Texts2[1] = "$42|"; }, "#a"},
+      {"and back", [](Tab& t) { t.Texts2[1] = "Z"; }, "Za"},
+      {"three-byte entry appears",
+       [](Tab& t) {
+         t.Keys3[0] = "41|$42|$41";
+         t.Texts3[0] = "3";
+         t.Counts[2] = 1;
+       },
+       "3"},
+      {"three- and one-byte counts drop",
+       [](Tab& t) {
+         t.Counts[2] = 0;
+         t.Counts[0] = 0;
+       },
+       "Z#"},
+      {"everything goes", [](Tab& t) { t.Counts = {}; }, "###"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(tab);
+    codec.Sync(tab);
+    EXPECT_EQ(Decoded(), step.expected);
+    EXPECT_EQ(Decoded(), oracle::ReplaceByTable(tab, tokens, kPlain));
+    EXPECT_EQ(DecodeHex(codec, "414241", true), step.expected);
+  }
+}
+
+TEST_F(CodecSyncTest, CompileReplacesTheTable) {
+  codec.Compile(MakeTab({{1, "42", "b"}}));
+  EXPECT_EQ(Decoded(), "#b#");
+  codec.Sync(tab);
+  EXPECT_EQ(Decoded(), "ABA");
+}
+
+TEST(CodecDefaultTest, DefaultCodecIsAnEmptyTable) {
+  TableCodec codec;
+  EXPECT_EQ(codec.ReplaceByTable("$41|", kPlain), "#");
+  codec.Sync(MakeTab({{1, "41", "A"}}));
+  EXPECT_EQ(codec.ReplaceByTable("$41|", kPlain), "A");
+}
+
+TEST(CodecTokensTest, TokensOfEveryByte) {
+  std::vector<std::uint8_t> bytes(256);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  const std::string tokens = TokenText(bytes.data(), bytes.size());
+  EXPECT_EQ(tokens, oracle::Tokens(bytes));
+  EXPECT_EQ(tokens.substr(0, 8), "$00|$01|");
+  EXPECT_EQ(tokens.substr(tokens.size() - 4), "$FF|");
+  std::string appended = "x";
+  AppendTokens(appended, bytes.data() + 0x41, 2);
+  EXPECT_EQ(appended, "x$41|$42|");
+}
+
+// The built-in table shows 13 to EB as their own characters, everything else as unknown.
+TEST(CodecBuiltInTableTest, ShowsItsRangeOfCodes) {
+  Tab tab;
+  UseAsciiTable(tab);
+  std::vector<std::uint8_t> bytes(256);
+  std::string expected;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i);
+    expected += (i >= 0x13 && i <= 0xEB) ? static_cast<char>(i) : kUnknownChar;
+  }
+  const TableCodec codec(tab);
+  EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), expected);
+  EXPECT_EQ(codec.DecodeRows(bytes.data(), bytes.size(), 16, kDump),
+            oracle::ReplaceByTable(tab, oracle::RowTokens(bytes, 16), kDump));
+}
+
+}  // namespace
+}  // namespace vexil
