@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -96,7 +97,18 @@ void TableCodec::Compile(const Tab& tab) {
   snapshot_ = tab;
   indexed_ = true;
   joins_ = false;
+  leads_.assign(65536, 0);
   texts_.clear();
+  // Fixed pieces first: the separator, the empty text, the plain and the dump forms of a lone byte.
+  texts_.push_back(kRowSeparator);
+  separatorPiece_ = Piece(0, 1);
+  emptyPiece_ = Piece(1, 0);
+  texts_.push_back(kUnknownChar);
+  for (int b = 0; b < 256; ++b) {
+    lonePieces_[0][b] = Piece(1, 1);
+    lonePieces_[1][b] = Piece(texts_.size(), 5);
+    texts_ += {'<', '$', kHex[b >> 4], kHex[b & 15], '>'};
+  }
   for (int n = 1; n <= 4; ++n) {
     Stage& stage = stages_[n - 1];
     stage.length = n;
@@ -119,6 +131,8 @@ void TableCodec::Compile(const Tab& tab) {
       entry.dumpOffset = static_cast<std::uint32_t>(texts_.size());
       texts_.append(bare ? "" : n > 1 ? "<!" : "<#").append(text).append(bare ? "" : ">");
       entry.dumpSize = static_cast<std::uint8_t>(texts_.size() - entry.dumpOffset);
+      entry.pieces[0] = Piece(entry.textOffset, entry.textSize);
+      entry.pieces[1] = Piece(entry.dumpOffset, entry.dumpSize);
       stage.entries.push_back(entry);
     }
 
@@ -127,6 +141,7 @@ void TableCodec::Compile(const Tab& tab) {
       stage.direct.assign(std::size_t{1} << (8 * n), kNone);
       for (std::size_t e = stage.entries.size(); e-- > 0;) {  // backwards: chains come out ascending
         const std::uint32_t key = stage.entries[e].key;
+        if (n == 2) leads_[key] |= 1u << 2;
         stage.entries[e].nextSameKey = stage.direct[key];
         stage.direct[key] = static_cast<std::uint16_t>(e);
       }
@@ -145,6 +160,7 @@ void TableCodec::Compile(const Tab& tab) {
       const std::uint32_t key = stage.entries[e].key;
       const std::uint32_t lead = key >> (8 * (n - 2));
       stage.leading[lead >> 6] |= std::uint64_t{1} << (lead & 63);
+      leads_[lead] |= static_cast<std::uint8_t>(1u << n);
       std::uint32_t h = (key * 2654435761u) >> stage.hashShift;
       while (stage.hashFirst[h] != kNone && stage.hashKeys[h] != key) h = (h + 1) & mask;
       if (stage.hashFirst[h] == kNone) {
@@ -156,6 +172,13 @@ void TableCodec::Compile(const Tab& tab) {
       last[h] = static_cast<std::uint16_t>(e);
     }
   }
+  for (int b = 0; b < 256; ++b) {
+    const std::uint16_t e = stages_[0].direct.empty() ? kNone : stages_[0].direct[static_cast<std::size_t>(b)];
+    if (e == kNone) continue;
+    lonePieces_[0][b] = stages_[0].entries[e].pieces[0];
+    lonePieces_[1][b] = stages_[0].entries[e].pieces[1];
+  }
+  texts_.append(32, '\0');  // output copies pieces 24 bytes at a time
 }
 
 void TableCodec::Sync(const Tab& tab) {
@@ -227,40 +250,64 @@ void TableCodec::AppendReplacement(std::string& out, int n, std::uint16_t entry,
 // are runs of n untaken bytes, and a window's fate depends only on the windows that overlap it. So
 // each cluster of overlapping windows is settled on its own, in entry order, then text order.
 std::string TableCodec::RunSimple(ReplaceVariant variant) const {
-  constexpr std::uint32_t kFree = 0;
-  constexpr std::uint32_t kBarrier = 0xFFFFFFFE;
-  constexpr std::uint32_t kRest = 0xFFFFFFFF;  // a taken byte after the first of its window
   Scratch& s = scratch_;
   const std::size_t size = s.bytes.size();
   const std::uint8_t* bytes = s.bytes.data();
-  auto& claim = s.claim;
-  claim.resize(size);
-  for (std::size_t i = 0; i < size; ++i) claim[i] = s.kind[i] == kSeparator ? kBarrier : kFree;
-  const auto code = [](int n, std::uint16_t entry) {
-    return (static_cast<std::uint32_t>(n) << 16 | entry) + 1;
-  };
+  const int v = variant == ReplaceVariant::Plain ? 0 : 1;
+  // taken: 0 for a free byte, else a barrier (a separator, or a byte an entry took). Padded so that
+  // four bytes can always be read.
+  auto& taken = s.taken;
+  taken.resize(size + 4);
+  auto& piece = s.pieces;  // what each item becomes in the output
+  piece.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const bool separator = s.kind[i] == kSeparator;
+    taken[i] = separator;
+    piece[i] = separator ? separatorPiece_ : lonePieces_[v][bytes[i]];
+  }
+  std::memset(taken.data() + size, 1, 4);
+
+  // Where a multi-byte key may start: the pair there begins some key of that length.
+  auto& starts = s.starts;
+  std::size_t startCount[5] = {};
+  if (!stages_[1].entries.empty() || !stages_[2].entries.empty() || !stages_[3].entries.empty()) {
+    for (int n = 2; n <= 4; ++n) starts[n].resize(size);
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+      const std::uint8_t lengths =
+          (taken[i] | taken[i + 1]) ? 0 : leads_[static_cast<std::size_t>(bytes[i]) << 8 | bytes[i + 1]];
+      for (int n = 2; n <= 4; ++n) {
+        starts[n][startCount[n]] = static_cast<std::int32_t>(i);
+        startCount[n] += lengths >> n & 1;
+      }
+    }
+  }
 
   for (int n = 4; n >= 2; --n) {
     const Stage& stage = stages_[n - 1];
-    if (stage.entries.empty()) continue;
     auto& found = s.candidates[n];
-    found.clear();
-    const std::uint32_t keyMask = n == 4 ? 0xFFFFFFFFu : (1u << (8 * n)) - 1;
-    std::uint32_t key = 0;
-    int run = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-      if (claim[i] != kFree) {
-        run = 0;
-        continue;
-      }
-      key = (key << 8 | bytes[i]) & keyMask;
-      if (++run < n) continue;
+    found.resize(startCount[n]);
+    std::size_t foundCount = 0;
+    const std::uint32_t freeMask = n == 4 ? 0xFFFFFFFFu : (1u << (8 * n)) - 1;
+    for (std::size_t k = 0; k < startCount[n]; ++k) {
+      const auto i = static_cast<std::size_t>(starts[n][k]);
+      std::uint32_t window;
+      std::memcpy(&window, taken.data() + i, 4);
+      if ((window & freeMask) != 0) continue;  // a longer entry took one of its bytes
+      std::uint32_t key = 0;
+      for (int j = 0; j < n; ++j) key = key << 8 | bytes[i + static_cast<std::size_t>(j)];
       const std::uint16_t e = stage.First(key);
-      if (e != kNone) found.push_back({static_cast<std::int32_t>(i) - (n - 1), e});
+      found[foundCount] = {static_cast<std::int32_t>(i), e};
+      foundCount += e != kNone;
     }
+    found.resize(foundCount);
     const auto take = [&](const Scratch::Candidate& c) {
-      claim[static_cast<std::size_t>(c.start)] = code(n, c.entry);
-      for (int j = 1; j < n; ++j) claim[static_cast<std::size_t>(c.start + j)] = kRest;
+      const auto i = static_cast<std::size_t>(c.start);
+      piece[i] = stage.entries[c.entry].pieces[v];
+      taken[i] = 1;
+      for (std::size_t j = 1; j < static_cast<std::size_t>(n); ++j) {
+        piece[i + j] = emptyPiece_;
+        taken[i + j] = 1;
+      }
     };
     for (std::size_t a = 0; a < found.size();) {
       std::size_t b = a + 1;
@@ -268,53 +315,36 @@ std::string TableCodec::RunSimple(ReplaceVariant variant) const {
       if (b == a + 1) {
         take(found[a]);
       } else {
-        std::sort(found.begin() + static_cast<std::ptrdiff_t>(a), found.begin() + static_cast<std::ptrdiff_t>(b),
-                  [](const auto& x, const auto& y) {
-                    return x.entry != y.entry ? x.entry < y.entry : x.start < y.start;
-                  });
+        // Entry order, then text order; clusters are short, so insertion sort.
+        for (std::size_t k = a + 1; k < b; ++k) {
+          const auto c = found[k];
+          std::size_t j = k;
+          for (; j > a && (found[j - 1].entry > c.entry ||
+                           (found[j - 1].entry == c.entry && found[j - 1].start > c.start));
+               --j) {
+            found[j] = found[j - 1];
+          }
+          found[j] = c;
+        }
         for (std::size_t k = a; k < b; ++k) {
-          bool free = true;
-          for (int j = 0; j < n; ++j) free = free && claim[static_cast<std::size_t>(found[k].start + j)] == kFree;
-          if (free) take(found[k]);
+          std::uint32_t window;
+          std::memcpy(&window, taken.data() + found[k].start, 4);
+          if ((window & freeMask) == 0) take(found[k]);
         }
       }
       a = b;
     }
   }
-  if (const Stage& stage = stages_[0]; !stage.entries.empty()) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (claim[i] != kFree) continue;
-      const std::uint16_t e = stage.direct[bytes[i]];
-      if (e != kNone) claim[i] = code(1, e);
-    }
-  }
 
-  // Every byte gives at most one replacement of at most 23 characters.
+  // Every piece is at most 23 characters; copying 24 at a time keeps the loop free of branches.
   std::vector<char>& buffer = s.out;
-  if (buffer.size() < size * 24) buffer.resize(size * 24);
+  if (buffer.size() < size * 24 + 24) buffer.resize(size * 24 + 24);
   char* o = buffer.data();
-  const bool plain = variant == ReplaceVariant::Plain;
+  const char* base = texts_.data();
   for (std::size_t i = 0; i < size; ++i) {
-    const std::uint32_t c = claim[i];
-    if (c == kFree) {
-      if (plain) {
-        *o++ = kUnknownChar;
-      } else {
-        o[0] = '<';
-        o[1] = '$';
-        o[2] = kHex[bytes[i] >> 4];
-        o[3] = kHex[bytes[i] & 15];
-        o[4] = '>';
-        o += 5;
-      }
-    } else if (c == kBarrier) {
-      *o++ = kRowSeparator;
-    } else if (c != kRest) {
-      const Entry& entry = stages_[((c - 1) >> 16) - 1].entries[(c - 1) & 0xFFFF];
-      const std::size_t length = plain ? entry.textSize : entry.dumpSize;
-      std::memcpy(o, texts_.data() + (plain ? entry.textOffset : entry.dumpOffset), length);
-      o += length;
-    }
+    const std::uint32_t p = piece[i];
+    std::memcpy(o, base + (p >> 5), 24);
+    o += p & 31;
   }
   return std::string(buffer.data(), o);
 }

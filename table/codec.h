@@ -72,7 +72,12 @@ class TableCodec {
     std::uint8_t textSize = 0;
     std::uint32_t dumpOffset = 0;   // the dump variant's replacement, into texts_
     std::uint8_t dumpSize = 0;
+    std::uint32_t pieces[2] = {};   // the replacements of both variants as pieces (below)
   };
+  // A piece of output: offset into texts_ << 5 | length (replacements are at most 23 long).
+  static std::uint32_t Piece(std::size_t offset, std::size_t length) {
+    return static_cast<std::uint32_t>(offset << 5 | length);
+  }
   struct Stage {
     int length = 1;
     std::vector<Entry> entries;             // slot order
@@ -110,6 +115,9 @@ class TableCodec {
       std::uint16_t entry;
     };
     std::vector<Candidate> candidates[5];  // by key length
+    std::vector<std::int32_t> starts[5];   // by key length
+    std::vector<std::uint8_t> taken;
+    std::vector<std::uint32_t> pieces;
     std::vector<std::uint32_t> perEntry;
     std::vector<char> out;
     void Clear() {
@@ -135,6 +143,10 @@ class TableCodec {
   bool joins_ = false;  // a multi-byte entry's text is empty: in plain text its neighbours meet
   Stage stages_[4];  // stages_[n - 1] holds the n-byte entries
   std::string texts_;
+  std::vector<std::uint8_t> leads_;  // for each byte pair, bit n: an n-byte key begins with it
+  std::uint32_t separatorPiece_ = 0;
+  std::uint32_t emptyPiece_ = 0;
+  std::uint32_t lonePieces_[2][256] = {};  // per variant: what a byte no longer key took becomes
   Tab snapshot_;     // what was compiled, for Sync and the literal route
   mutable Scratch scratch_;
 };
