@@ -42,7 +42,7 @@ std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText, Re
 // One instance serves one thread: decoding reuses its working memory.
 class TableCodec {
  public:
-  TableCodec() = default;
+  TableCodec() { Compile(Tab{}); }
   explicit TableCodec(const Tab& tab) { Compile(tab); }
 
   // commands
