@@ -5,14 +5,21 @@
 namespace vexil {
 namespace {
 
+// Both messages are appended piece by piece: GCC 12 falsely warns (-Wrestrict) about
+// "literal" + std::string(...) when optimising.
 std::string InOutMessage(int errorCode, const std::filesystem::path& file) {
-  std::string message = "I/O error " + std::to_string(errorCode) + ": " + std::strerror(errorCode);
-  if (!file.empty()) message += " (" + file.string() + ")";
+  std::string message = "I/O error ";
+  message += std::to_string(errorCode);
+  message += ": ";
+  message += std::strerror(errorCode);
+  if (!file.empty()) {
+    message += " (";
+    message += file.string();
+    message += ')';
+  }
   return message;
 }
 
-// Appended piece by piece: GCC 12 falsely warns (-Wrestrict) about "'" + std::string(...) when
-// optimising.
 std::string ConvertMessage(std::string_view text) {
   std::string message;
   message.reserve(text.size() + 32);

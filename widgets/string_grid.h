@@ -1,0 +1,214 @@
+// A grid of text cells that paints itself: the address, hex and text columns of the main window.
+//
+// No fixed rows or columns, no grid lines, one row height for all rows. The grid never scrolls
+// vertically (the window has its own scroll bar and refills the cells); a horizontal scroll bar
+// appears when the columns are wider than the grid. Cell changes only mark the cell for repaint,
+// so a page refill costs one paint per event loop turn however many cells it sets.
+//
+// Selection: an anchor cell and a current cell; the selected cells are the rectangle between
+// them. The setters store the cells as given, also outside the grid (only the cells that exist
+// are drawn); the grid's own key, mouse and wheel handling keeps the current cell inside and
+// clamps it back when it was left outside. Every move of the current cell through that handling
+// asks the select-cell handler first, which may refuse it. A mouse press selects one cell; a drag
+// or a Shift+click moves the anchor and leaves the current cell where the press put it. The wheel
+// moves the current cell a line within the page and never scrolls.
+//
+// A disabled grid takes no key, mouse or wheel input and no focus, but paints as usual, its
+// selection and scroll bar included. The handlers run inside Qt's event handlers: nothing may be
+// thrown out of them (wrap the window's handlers in RunGuarded).
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace vexil {
+
+struct CellState {
+  bool selected = false;  // inside the selection rectangle
+  bool focused = false;   // the current cell while the grid has the keyboard focus
+};
+
+// The selection rectangle, inclusive on all sides.
+struct GridRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  friend bool operator==(const GridRect&, const GridRect&) = default;
+};
+
+class StringGrid : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  // Replaces the default drawing of a cell. The painter's state is restored afterwards; the
+  // grid draws the focus frame over the focused cell when the handler returns.
+  using DrawCellHandler =
+      std::function<void(int col, int row, const QRect& rect, CellState state, QPainter& painter)>;
+  // Called before the current cell moves to (col, row) through the grid's own handling; false
+  // keeps the selection as it is.
+  using SelectCellHandler = std::function<bool(int col, int row)>;
+  // Called for every key going down, before the grid's own handling; it cannot swallow the key.
+  using KeyDownHandler = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
+  // Called after the grid's own handling for a key that types text. Enter, Backspace and Escape
+  // type "\r", "\b" and "\x1b".
+  using KeyPressHandler = std::function<void(const QString& text)>;
+
+  explicit StringGrid(QWidget* parent = nullptr);
+  ~StringGrid() override;
+
+  // --- size and geometry -----------------------------------------------------------------
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return rowCount_; }
+  // Cells that stay inside the new size keep their texts; new cells are empty.
+  void SetColCount(int count);
+  void SetRowCount(int count);
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int width);  // all columns, and those added later
+  int DefaultRowHeight() const { return rowHeight_; }
+  void SetDefaultRowHeight(int height);
+  // Rows and columns wholly inside the visible area, at most RowCount() and ColCount(); 0 when
+  // not even the first fits.
+  int VisibleRowCount() const;
+  int VisibleColCount() const;
+  // Cell rectangle in the coordinates of viewport(), the painted area (the horizontal scroll
+  // position is applied).
+  QRect CellRect(int col, int row) const;
+  // The cell under a point of viewport(), or (-1, -1) where there is none.
+  QPoint CellAt(const QPoint& pos) const;
+
+  // --- cells ---------------------------------------------------------------------------------
+  // Out-of-range cells throw std::out_of_range. Setting a cell always repaints it, also with an
+  // unchanged text, as the window's drawing relies on.
+  const QString& Cell(int col, int row) const;
+  void SetCell(int col, int row, const QString& text);
+  void ClearCol(int col);  // every row of the column becomes empty
+  void ClearCells();
+
+  // --- selection -----------------------------------------------------------------------------
+  QPoint Anchor() const { return anchor_; }
+  QPoint CurrentCell() const { return current_; }
+  GridRect Selection() const;
+  bool IsSelected(int col, int row) const;
+  // Commands set the selection directly: no select-cell handler is asked.
+  void SetSelection(QPoint anchor, QPoint current);
+  void SetCurrentCell(int col, int row);  // the anchor goes with it
+
+  // --- look ----------------------------------------------------------------------------------
+  // The font is the widget's font (setFont). Selected cells use the palette's highlight colours
+  // of the active group, also while the grid is disabled or unfocused.
+  QColor BackgroundColor() const { return background_; }
+  void SetBackgroundColor(const QColor& color);
+  QColor TextColor() const { return textColor_; }
+  void SetTextColor(const QColor& color);
+  // The background the grid gives a cell in that state, for draw-cell handlers.
+  QColor CellBackground(CellState state) const;
+  // The default text drawing: top-left corner 1 pixel right of and below the cell's corner,
+  // clipped to the cell.
+  static void DrawCellText(QPainter& painter, const QRect& rect, const QString& text);
+
+  // --- mark surface --------------------------------------------------------------------------
+  // A rectangle outline drawn straight onto the visible surface, over the cells: it shows at the
+  // next paint (scheduled at once) and is not part of the grid's contents. The next repaint of
+  // the grid's own content (a cell set, a size, colour, font, selection, focus or scroll change,
+  // Invalidate()) removes every mark drawn before it; a mark drawn after such a change in the same
+  // event loop turn stays. `rect` is in viewport() coordinates and gives the outermost pixels of
+  // the 1-pixel frame: a frame from (left, top) to (right, bottom) exclusive is
+  // QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)). A later mark over the same
+  // rectangle replaces the earlier one, so a white frame over a red one leaves white.
+  void DrawMarkRect(const QRect& rect, const QColor& color);
+  int MarkCount() const { return static_cast<int>(marks_.size()); }
+  // Repaints everything and removes the marks.
+  void Invalidate();
+
+  // --- events --------------------------------------------------------------------------------
+  void SetOnDrawCell(DrawCellHandler handler);
+  void SetOnSelectCell(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
+  void SetOnKeyDown(KeyDownHandler handler) { onKeyDown_ = std::move(handler); }
+  void SetOnKeyPress(KeyPressHandler handler) { onKeyPress_ = std::move(handler); }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  struct Mark {
+    QRect rect;
+    QColor color;
+  };
+
+  std::size_t Index(int col, int row) const;
+  void CheckCell(int col, int row, const char* what) const;
+  int TotalWidth() const { return colLefts_.back(); }
+  QSize ViewportSize() const;
+  int ScrollX() const;
+  QRect SelectionPixels(const GridRect& rect) const;
+  QPoint NearestCell(const QPoint& pos) const;
+  void UpdateColumnLefts();
+
+  // Repaint bookkeeping: every content repaint also drops the marks.
+  void InvalidateRegion(const QRegion& region);
+  void InvalidateCell(int col, int row);
+  void DropMarks();
+  void UpdateScrollBar();
+
+  // Standard handling.
+  bool MoveCurrent(QPoint cell, bool moveAnchor);  // asks the select-cell handler
+  void MoveAnchor(QPoint cell);
+  void ChangeSelection(QPoint anchor, QPoint current);
+  QPoint ClampToGrid(QPoint cell) const;
+  bool NavigationTarget(int key, Qt::KeyboardModifiers modifiers, QPoint& target) const;
+
+  void PaintCell(QPainter& painter, int col, int row, const QRect& rect);
+
+  int colCount_ = 0;
+  int rowCount_ = 0;
+  int defaultColWidth_ = 64;
+  int rowHeight_ = 18;
+  std::vector<int> colWidths_;
+  std::vector<int> colLefts_{0};  // colLefts_[c] = sum of the widths before column c
+  std::vector<QString> cells_;    // row by row
+
+  QPoint anchor_{0, 0};
+  QPoint current_{0, 0};
+  bool dragging_ = false;
+  int wheelAccumulator_ = 0;
+
+  QColor background_;
+  QColor textColor_;
+
+  std::vector<Mark> marks_;
+  QRect marksBounds_;
+
+  DrawCellHandler onDrawCell_;
+  SelectCellHandler onSelectCell_;
+  KeyDownHandler onKeyDown_;
+  KeyPressHandler onKeyPress_;
+};
+
+}  // namespace vexil
