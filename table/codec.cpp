@@ -229,21 +229,8 @@ std::uint32_t PackKey(const std::uint8_t* bytes, const std::int32_t* items, int 
 }  // namespace
 
 std::string TableCodec::Run(ReplaceVariant variant) const {
-  return joins_ && variant == ReplaceVariant::Plain ? RunJoining(variant) : RunSimple(variant);
-}
-
-void TableCodec::AppendReplacement(std::string& out, int n, std::uint16_t entry,
-                                   ReplaceVariant variant) const {
-  const std::string_view text = TextOf(stages_[n - 1].entries[entry]);
-  if (variant == ReplaceVariant::Plain) {
-    out += text;
-  } else if (n > 1) {
-    out.append("<!").append(text) += '>';
-  } else if (text.size() == 1) {
-    out += text;
-  } else {
-    out.append("<#").append(text) += '>';
-  }
+  // Only plain text has empty replacements: the dump's are never empty.
+  return joins_ && variant == ReplaceVariant::Plain ? RunJoining() : RunSimple(variant);
 }
 
 // With no byte vanishing, taken bytes are barriers and windows never change: an entry's windows
@@ -349,7 +336,7 @@ std::string TableCodec::RunSimple(ReplaceVariant variant) const {
   return std::string(buffer.data(), o);
 }
 
-std::string TableCodec::RunJoining(ReplaceVariant variant) const {
+std::string TableCodec::RunJoining() const {
   Scratch& s = scratch_;
   const auto size = static_cast<std::int32_t>(s.bytes.size());
   s.prev.resize(s.bytes.size());
@@ -361,7 +348,6 @@ std::string TableCodec::RunJoining(ReplaceVariant variant) const {
   }
   std::int32_t head = size > 0 ? 0 : -1;
   const auto at = [](auto& v, std::int32_t i) -> auto& { return v[static_cast<std::size_t>(i)]; };
-  const bool plain = variant == ReplaceVariant::Plain;
 
   auto& found = s.found;
   auto& ordered = s.ordered;
@@ -415,7 +401,7 @@ std::string TableCodec::RunJoining(ReplaceVariant variant) const {
       if (!whole) continue;
 
       const Entry& entry = stage.entries[c.entry];
-      const bool vanishes = plain && entry.textSize == 0;
+      const bool vanishes = entry.textSize == 0;
       at(s.claim, c.item[0]) = static_cast<std::uint32_t>(n) << 16 | c.entry;
       for (int j = 0; j < n; ++j) at(s.kind, c.item[j]) = vanishes ? kVanished : kTaken;
       if (!vanishes) continue;
@@ -470,17 +456,12 @@ std::string TableCodec::RunJoining(ReplaceVariant variant) const {
         out += kRowSeparator;
         break;
       case kLive:
-        if (plain) {
-          out += kUnknownChar;
-        } else {
-          const std::uint8_t b = at(s.bytes, i);
-          out += {'<', '$', kHex[b >> 4], kHex[b & 15], '>'};
-        }
+        out += kUnknownChar;
         break;
       default: {
         const std::uint32_t claim = at(s.claim, i);
         if (claim == kContinuation) break;
-        AppendReplacement(out, static_cast<int>(claim >> 16), static_cast<std::uint16_t>(claim & 0xFFFF), variant);
+        out += TextOf(stages_[(claim >> 16) - 1].entries[claim & 0xFFFF]);
       }
     }
   }

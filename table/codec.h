@@ -131,9 +131,8 @@ class TableCodec {
   };
 
   std::string Run(ReplaceVariant variant) const;
-  std::string RunJoining(ReplaceVariant variant) const;
+  std::string RunJoining() const;  // plain text, where some multi-byte entries vanish
   std::string RunSimple(ReplaceVariant variant) const;
-  void AppendReplacement(std::string& out, int n, std::uint16_t entry, ReplaceVariant variant) const;
   std::string Literal(std::string_view tokenText, ReplaceVariant variant) const;
   std::string_view TextOf(const Entry& entry) const {
     return std::string_view(texts_).substr(entry.textOffset, entry.textSize);
