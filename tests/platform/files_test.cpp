@@ -11,93 +11,46 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <set>
 #include <string>
 
 #include "platform/errors.h"
+#include "tests/support/temp_files.h"
 
 namespace vexil {
 namespace {
 
 namespace fs = std::filesystem;
 
+using vexil::testing::InOutErrorOf, vexil::testing::ModeOf, vexil::testing::NamesIn,
+    vexil::testing::ReadFile, vexil::testing::TempFolder, vexil::testing::WriteFile;
+
 // A fresh folder per test, removed with everything in it afterwards.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-      const fs::path candidate =
-          fs::temp_directory_path() /
-          ("vexil-files-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-      if (fs::create_directory(candidate)) dir_ = candidate;
-    }
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-
-  fs::path Dir() const { return dir_; }
-
-  static void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-  }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static mode_t ModeOf(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-  }
-  static std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
-  }
+  fs::path Dir() const { return folder_.Path(); }
 
  private:
-  fs::path dir_;
+  TempFolder folder_;
 };
-
-// Runs `action` and returns the error number of the EInOutError it raises, after checking that the
-// message carries the system's text for it.
-template <typename Action>
-std::optional<int> InOutErrorOf(Action action) {
-  try {
-    action();
-  } catch (const EInOutError& e) {
-    EXPECT_NE(std::string(e.what()).find(std::strerror(e.ErrorCode())), std::string::npos)
-        << e.what();
-    return e.ErrorCode();
-  }
-  return std::nullopt;
-}
 
 // -- reading ------------------------------------------------------------------------------------
 
 TEST_F(FilesTest, ReadWholeFileGivesEveryByteUnchanged) {
   // NUL, CR, LF and Ctrl+Z are data here, not text conventions.
   const std::string bytes("A\0B\r\n\x1a\r\xff\x80z", 10);
-  Write(Dir() / "data.bin", bytes);
+  WriteFile(Dir() / "data.bin", bytes);
   EXPECT_EQ(ReadWholeFile(Dir() / "data.bin"), bytes);
-  Write(Dir() / "empty.bin", "");
+  WriteFile(Dir() / "empty.bin", "");
   EXPECT_EQ(ReadWholeFile(Dir() / "empty.bin"), "");
 }
 
 TEST_F(FilesTest, ReadWholeFileRaisesForWhatIsNotAReadableFile) {
   EXPECT_EQ(InOutErrorOf([&] { ReadWholeFile(Dir() / "missing.tbl"); }), ENOENT);
   EXPECT_EQ(InOutErrorOf([&] { ReadWholeFile(Dir()); }), EISDIR);
-  Write(Dir() / "file", "x");
+  WriteFile(Dir() / "file", "x");
   EXPECT_EQ(InOutErrorOf([&] { ReadWholeFile(Dir() / "file" / "below"); }), ENOTDIR);
 }
 
@@ -115,7 +68,7 @@ TEST_F(FilesTest, InOutErrorNamesTheFile) {
 }
 
 TEST_F(FilesTest, InputFileReadsInPiecesAndRefusesToReadPastTheEnd) {
-  Write(Dir() / "data.bin", "0123456789");
+  WriteFile(Dir() / "data.bin", "0123456789");
   InputFile file(Dir() / "data.bin");
   EXPECT_EQ(file.Size(), 10u);
   char head[4] = {};
@@ -128,7 +81,7 @@ TEST_F(FilesTest, InputFileReadsInPiecesAndRefusesToReadPastTheEnd) {
 }
 
 TEST_F(FilesTest, InputFileNeedsNoWritePermission) {
-  Write(Dir() / "locked.bin", "abc");
+  WriteFile(Dir() / "locked.bin", "abc");
   fs::permissions(Dir() / "locked.bin", fs::perms::owner_read);
   EXPECT_EQ(ReadWholeFile(Dir() / "locked.bin"), "abc");
 }
@@ -138,28 +91,28 @@ TEST_F(FilesTest, InputFileNeedsNoWritePermission) {
 TEST_F(FilesTest, ReplaceFileCreatesANewFileAndLeavesNothingElse) {
   const std::string bytes("\x00\x01\r\n\x1a", 5);
   ReplaceFile(Dir() / "new.bin", bytes.data(), bytes.size());
-  EXPECT_EQ(Read(Dir() / "new.bin"), bytes);
-  EXPECT_EQ(Names(Dir()), std::set<std::string>{"new.bin"});
+  EXPECT_EQ(ReadFile(Dir() / "new.bin"), bytes);
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"new.bin"});
 }
 
 TEST_F(FilesTest, ReplaceFileWithNoBytesGivesAnEmptyFile) {
-  Write(Dir() / "old.bin", "old content");
+  WriteFile(Dir() / "old.bin", "old content");
   ReplaceFile(Dir() / "old.bin", nullptr, 0);
   EXPECT_TRUE(fs::exists(Dir() / "old.bin"));
   EXPECT_EQ(fs::file_size(Dir() / "old.bin"), 0u);
 }
 
 TEST_F(FilesTest, ReplaceFileLeavesNoTailOfALongerOldFile) {
-  Write(Dir() / "rom.bin", std::string(1000, 'o'));
+  WriteFile(Dir() / "rom.bin", std::string(1000, 'o'));
   ReplaceFile(Dir() / "rom.bin", "new", 3);
-  EXPECT_EQ(Read(Dir() / "rom.bin"), "new");
-  EXPECT_EQ(Names(Dir()), std::set<std::string>{"rom.bin"});
+  EXPECT_EQ(ReadFile(Dir() / "rom.bin"), "new");
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.bin"});
 }
 
 TEST_F(FilesTest, ReplaceFileNeverWritesIntoTheOldFile) {
   // A reader that holds the old file keeps seeing the old bytes: the new content went to another
   // file that took the old one's name.
-  Write(Dir() / "rom.bin", "old bytes");
+  WriteFile(Dir() / "rom.bin", "old bytes");
   const int fd = ::open((Dir() / "rom.bin").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ReplaceFile(Dir() / "rom.bin", "NEW", 3);
@@ -167,17 +120,17 @@ TEST_F(FilesTest, ReplaceFileNeverWritesIntoTheOldFile) {
   const ssize_t n = ::pread(fd, seen, sizeof seen, 0);
   ::close(fd);
   EXPECT_EQ(std::string(seen, n > 0 ? static_cast<std::size_t>(n) : 0), "old bytes");
-  EXPECT_EQ(Read(Dir() / "rom.bin"), "NEW");
+  EXPECT_EQ(ReadFile(Dir() / "rom.bin"), "NEW");
 }
 
 class ReplaceFileModes : public FilesTest, public ::testing::WithParamInterface<mode_t> {};
 
 TEST_P(ReplaceFileModes, ExistingTargetKeepsItsPermissionBits) {
   const fs::path target = Dir() / "table.tbl";
-  Write(target, "old");
+  WriteFile(target, "old");
   ASSERT_EQ(::chmod(target.c_str(), GetParam()), 0);
   ReplaceFile(target, "new", 3);
-  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(ReadFile(target), "new");
   EXPECT_EQ(ModeOf(target), GetParam());
 }
 
@@ -185,12 +138,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReplaceFileModes,
                          ::testing::Values(0600, 0200, 0640, 0604, 0666, 0700, 0755, 0777));
 
 TEST_F(FilesTest, ReplaceFileThroughALinkReplacesTheFileItPointsAt) {
-  Write(Dir() / "real.bin", "old");
+  WriteFile(Dir() / "real.bin", "old");
   fs::create_symlink("real.bin", Dir() / "link.bin");
   ReplaceFile(Dir() / "link.bin", "new", 3);
   EXPECT_TRUE(fs::is_symlink(Dir() / "link.bin"));
-  EXPECT_EQ(Read(Dir() / "real.bin"), "new");
-  EXPECT_EQ(Names(Dir()), (std::set<std::string>{"link.bin", "real.bin"}));
+  EXPECT_EQ(ReadFile(Dir() / "real.bin"), "new");
+  EXPECT_EQ(NamesIn(Dir()), (std::set<std::string>{"link.bin", "real.bin"}));
 }
 
 struct FailingTarget {
@@ -208,16 +161,16 @@ class ReplaceFileFailures : public FilesTest,
                             public ::testing::WithParamInterface<FailingTarget> {};
 
 TEST_P(ReplaceFileFailures, RaiseTheErrorAndLeaveEverythingAsItWas) {
-  Write(Dir() / "old.bin", "old content");
+  WriteFile(Dir() / "old.bin", "old content");
   const fs::path target = GetParam().make(Dir());
-  const auto namesBefore = Names(Dir());
+  const auto namesBefore = NamesIn(Dir());
   const mode_t oldMode = ModeOf(Dir() / "old.bin");
 
   EXPECT_EQ(InOutErrorOf([&] { ReplaceFile(target, "new", 3); }), GetParam().error);
 
-  EXPECT_EQ(Read(Dir() / "old.bin"), "old content");
+  EXPECT_EQ(ReadFile(Dir() / "old.bin"), "old content");
   EXPECT_EQ(ModeOf(Dir() / "old.bin"), oldMode);
-  EXPECT_EQ(Names(Dir()), namesBefore);  // no temporary file left
+  EXPECT_EQ(NamesIn(Dir()), namesBefore);  // no temporary file left
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,7 +228,7 @@ class FileSizeCap {
 
 TEST_F(FilesTest, WriteFailingPartWayLeavesTheOldFileWhole) {
   const std::string old(3000, 'o');
-  Write(Dir() / "rom.bin", old);
+  WriteFile(Dir() / "rom.bin", old);
   ASSERT_EQ(::chmod((Dir() / "rom.bin").c_str(), 0640), 0);
   const std::string bytes(256 * 1024, 'n');
   std::optional<int> error;
@@ -288,15 +241,15 @@ TEST_F(FilesTest, WriteFailingPartWayLeavesTheOldFileWhole) {
   }
   if (!capped) GTEST_SKIP() << "cannot cap the file size here";
   EXPECT_EQ(error, EFBIG);
-  EXPECT_EQ(Read(Dir() / "rom.bin"), old);
+  EXPECT_EQ(ReadFile(Dir() / "rom.bin"), old);
   EXPECT_EQ(ModeOf(Dir() / "rom.bin"), 0640u);
-  EXPECT_EQ(Names(Dir()), std::set<std::string>{"rom.bin"});
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.bin"});
 }
 
 // -- attributes and names -----------------------------------------------------------------------
 
 TEST_F(FilesTest, FileExistsOnlyForFiles) {
-  Write(Dir() / "file.tbl", "");
+  WriteFile(Dir() / "file.tbl", "");
   fs::create_directory(Dir() / "folder.tbl");
   EXPECT_TRUE(FileExists(Dir() / "file.tbl"));
   EXPECT_FALSE(FileExists(Dir() / "folder.tbl"));
@@ -318,7 +271,7 @@ class SetReadOnlyModes : public FilesTest, public ::testing::WithParamInterface<
 
 TEST_P(SetReadOnlyModes, ChangesOnlyTheOwnersWriteBit) {
   const fs::path file = Dir() / "rom.bin";
-  Write(file, "x");
+  WriteFile(file, "x");
   ASSERT_EQ(::chmod(file.c_str(), GetParam().before), 0);
   EXPECT_EQ(IsReadOnly(file), (GetParam().before & S_IWUSR) == 0);
   SetReadOnly(file, GetParam().readOnly);

@@ -10,67 +10,33 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <ostream>
-#include <random>
 #include <set>
 #include <string>
 
-#include "platform/errors.h"
+#include "tests/support/temp_files.h"
 
 namespace vexil {
 namespace {
 
 namespace fs = std::filesystem;
 
+using vexil::testing::InOutErrorOf, vexil::testing::ModeOf, vexil::testing::NamesIn,
+    vexil::testing::ReadFile, vexil::testing::TempFolder, vexil::testing::WriteFile;
+
 class RomImageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-      const fs::path candidate =
-          fs::temp_directory_path() /
-          ("vexil-rom-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-      if (fs::create_directory(candidate)) dir_ = candidate;
-    }
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
+  fs::path Dir() const { return folder_.Path(); }
 
-  fs::path Dir() const { return dir_; }
-
-  static void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-  }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // A sparse file of `size` bytes: `head` at the start, `last` as its final byte, zeros between.
   static void WriteSparse(const fs::path& path, std::uint64_t size, const std::string& head,
                           char last) {
-    Write(path, head);
+    WriteFile(path, head);
     fs::resize_file(path, size);
     const int fd = ::open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::pwrite(fd, &last, 1, static_cast<off_t>(size - 1)), 1);
     ::close(fd);
-  }
-  static mode_t ModeOf(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-  }
-  static std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
   }
   static std::size_t OpenDescriptors() {
     std::size_t n = 0;
@@ -88,20 +54,8 @@ class RomImageTest : public ::testing::Test {
   }
 
  private:
-  fs::path dir_;
+  TempFolder folder_;
 };
-
-template <typename Action>
-std::optional<int> InOutErrorOf(Action action) {
-  try {
-    action();
-  } catch (const EInOutError& e) {
-    EXPECT_NE(std::string(e.what()).find(std::strerror(e.ErrorCode())), std::string::npos)
-        << e.what();
-    return e.ErrorCode();
-  }
-  return std::nullopt;
-}
 
 std::string RomBytes(std::size_t size) {
   std::string bytes(size, '\0');
@@ -118,7 +72,7 @@ TEST_F(RomImageTest, NothingIsHeldAtFirst) {
 
 TEST_F(RomImageTest, LoadRomHoldsEveryByteOfTheFile) {
   const std::string bytes = RomBytes(48);
-  Write(Dir() / "game.gb", bytes);
+  WriteFile(Dir() / "game.gb", bytes);
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
   EXPECT_EQ(rom.RomSize(), 48u);
@@ -127,8 +81,8 @@ TEST_F(RomImageTest, LoadRomHoldsEveryByteOfTheFile) {
 }
 
 TEST_F(RomImageTest, LoadRomReplacesTheImageHeldBefore) {
-  Write(Dir() / "big.gb", RomBytes(4096));
-  Write(Dir() / "small.gb", "\x12\x34\x56");
+  WriteFile(Dir() / "big.gb", RomBytes(4096));
+  WriteFile(Dir() / "small.gb", "\x12\x34\x56");
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "big.gb"));
   ASSERT_TRUE(rom.LoadRom(Dir() / "small.gb"));
@@ -137,9 +91,9 @@ TEST_F(RomImageTest, LoadRomReplacesTheImageHeldBefore) {
 }
 
 TEST_F(RomImageTest, EmptyFileLoadsAsNoBytes) {
-  Write(Dir() / "empty.gb", "");
+  WriteFile(Dir() / "empty.gb", "");
   RomImage rom;
-  Write(Dir() / "game.gb", RomBytes(16));
+  WriteFile(Dir() / "game.gb", RomBytes(16));
   ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
   EXPECT_TRUE(rom.LoadRom(Dir() / "empty.gb"));
   ExpectNothingHeld(rom);
@@ -175,7 +129,7 @@ TEST_P(RomImageTooBig, IsRefusedClosedAndLeavesNothingHeld) {
   } catch (const fs::filesystem_error& e) {
     GTEST_SKIP() << "cannot make a sparse file of that size here: " << e.what();
   }
-  Write(Dir() / "game.gb", RomBytes(64));
+  WriteFile(Dir() / "game.gb", RomBytes(64));
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
 
@@ -203,7 +157,7 @@ TEST_F(RomImageTest, FileThatCannotBeReadRaisesAndLeavesNothingHeld) {
   for (const Case& c : {Case{Dir() / "missing.gb", ENOENT}, Case{Dir() / "folder.gb", EISDIR},
                         Case{Dir() / "missing" / "game.gb", ENOENT}}) {
     SCOPED_TRACE(c.file.string());
-    Write(Dir() / "game.gb", RomBytes(32));
+    WriteFile(Dir() / "game.gb", RomBytes(32));
     RomImage rom;
     ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
     EXPECT_EQ(InOutErrorOf([&] { rom.LoadRom(c.file); }), c.error);
@@ -225,7 +179,7 @@ class RomImageLoadModes : public RomImageTest, public ::testing::WithParamInterf
 TEST_P(RomImageLoadModes, LoadingGivesTheOwnerWritePermissionBackAndNothingElse) {
   const fs::path file = Dir() / "game.gb";
   const std::string bytes = RomBytes(100);
-  Write(file, bytes);
+  WriteFile(file, bytes);
   ASSERT_EQ(::chmod(file.c_str(), GetParam().before), 0);
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(file));
@@ -241,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RomImageLoadModes,
 
 TEST_F(RomImageTest, ReadOnlyRomOpensAndSavesBack) {
   const fs::path file = Dir() / "game.gb";
-  Write(file, RomBytes(64));
+  WriteFile(file, RomBytes(64));
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(file));
@@ -249,14 +203,14 @@ TEST_F(RomImageTest, ReadOnlyRomOpensAndSavesBack) {
   EXPECT_TRUE(rom.SaveRom(file));
   std::string expected = RomBytes(64);
   expected[5] = '\xEE';
-  EXPECT_EQ(Read(file), expected);
+  EXPECT_EQ(ReadFile(file), expected);
   EXPECT_EQ(ModeOf(file), 0644u);
 }
 
 // -- saving -------------------------------------------------------------------------------------
 
 TEST_F(RomImageTest, SaveRomWritesTheEditedImageWithTheSizeLoaded) {
-  Write(Dir() / "game.gb", RomBytes(1000));
+  WriteFile(Dir() / "game.gb", RomBytes(1000));
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
   rom.RomData()[0] = 'A';
@@ -268,23 +222,23 @@ TEST_F(RomImageTest, SaveRomWritesTheEditedImageWithTheSizeLoaded) {
   EXPECT_TRUE(rom.SaveRom(Dir() / "game.gb"));
   EXPECT_TRUE(rom.SaveRom(Dir() / "copy.gb"));
   EXPECT_EQ(rom.RomSize(), 1000u);
-  EXPECT_EQ(Read(Dir() / "game.gb"), expected);
-  EXPECT_EQ(Read(Dir() / "copy.gb"), expected);
-  EXPECT_EQ(Names(Dir()), (std::set<std::string>{"copy.gb", "game.gb"}));
+  EXPECT_EQ(ReadFile(Dir() / "game.gb"), expected);
+  EXPECT_EQ(ReadFile(Dir() / "copy.gb"), expected);
+  EXPECT_EQ(NamesIn(Dir()), (std::set<std::string>{"copy.gb", "game.gb"}));
 }
 
 TEST_F(RomImageTest, SaveRomOverALongerFileLeavesNoTail) {
-  Write(Dir() / "small.gb", "abc");
-  Write(Dir() / "target.gb", RomBytes(5000));
+  WriteFile(Dir() / "small.gb", "abc");
+  WriteFile(Dir() / "target.gb", RomBytes(5000));
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "small.gb"));
   EXPECT_TRUE(rom.SaveRom(Dir() / "target.gb"));
-  EXPECT_EQ(Read(Dir() / "target.gb"), "abc");
+  EXPECT_EQ(ReadFile(Dir() / "target.gb"), "abc");
 }
 
 TEST_F(RomImageTest, SavingAnEmptyImageGivesAnEmptyFile) {
-  Write(Dir() / "empty.gb", "");
-  Write(Dir() / "target.gb", "old");
+  WriteFile(Dir() / "empty.gb", "");
+  WriteFile(Dir() / "target.gb", "old");
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "empty.gb"));
   EXPECT_TRUE(rom.SaveRom(Dir() / "target.gb"));
@@ -292,7 +246,7 @@ TEST_F(RomImageTest, SavingAnEmptyImageGivesAnEmptyFile) {
 }
 
 TEST_F(RomImageTest, SaveRomKeepsTheTargetsPermissionBits) {
-  Write(Dir() / "game.gb", RomBytes(10));
+  WriteFile(Dir() / "game.gb", RomBytes(10));
   ASSERT_EQ(::chmod((Dir() / "game.gb").c_str(), 0604), 0);
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
@@ -314,19 +268,19 @@ class RomImageSaveFailures : public RomImageTest,
                              public ::testing::WithParamInterface<SaveFailure> {};
 
 TEST_P(RomImageSaveFailures, RaiseAndLeaveTheOldFileAndTheImageWhole) {
-  Write(Dir() / "game.gb", RomBytes(256));
-  Write(Dir() / "other.gb", "other rom");
+  WriteFile(Dir() / "game.gb", RomBytes(256));
+  WriteFile(Dir() / "other.gb", "other rom");
   RomImage rom;
   ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
   rom.RomData()[0] = 0x00;
   const std::string image = Held(rom);
   const fs::path target = GetParam().make(Dir());
-  const auto names = Names(Dir());
+  const auto names = NamesIn(Dir());
 
   EXPECT_EQ(InOutErrorOf([&] { rom.SaveRom(target); }), GetParam().error);
 
-  EXPECT_EQ(Read(Dir() / "other.gb"), "other rom");
-  EXPECT_EQ(Names(Dir()), names);  // no temporary file left
+  EXPECT_EQ(ReadFile(Dir() / "other.gb"), "other rom");
+  EXPECT_EQ(NamesIn(Dir()), names);  // no temporary file left
   EXPECT_EQ(Held(rom), image);
 }
 
@@ -356,7 +310,7 @@ TEST_F(RomImageTest, FreeRomReleasesAndMayBeRepeated) {
   RomImage rom;
   rom.FreeRom();  // nothing held yet
   ExpectNothingHeld(rom);
-  Write(Dir() / "game.gb", RomBytes(32));
+  WriteFile(Dir() / "game.gb", RomBytes(32));
   ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
   rom.FreeRom();
   ExpectNothingHeld(rom);

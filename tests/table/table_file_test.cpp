@@ -1,7 +1,6 @@
 #include "table/table_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -20,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/errors.h"
 #include "table/tab.h"
+#include "tests/support/temp_files.h"
 
 namespace vexil {
 namespace {
@@ -29,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using vexil::testing::InOutErrorOf, vexil::testing::ModeOf, vexil::testing::NamesIn,
+    vexil::testing::ReadFile, vexil::testing::TempFolder, vexil::testing::WriteFile;
 using Pair = std::pair<std::string, std::string>;
 
 // -- helpers ------------------------------------------------------------------------------------
@@ -114,61 +112,6 @@ Content ContentOf(const Tab& tab) {
 
 std::string Repeat(char c, std::size_t n) {
   return std::string(n, c);
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-      const fs::path candidate =
-          fs::temp_directory_path() /
-          ("vexil-table-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-      if (fs::create_directory(candidate)) dir_ = candidate;
-    }
-    if (dir_.empty()) throw std::runtime_error("no temporary folder");
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& Path() const { return dir_; }
-  fs::path operator/(const char* name) const { return dir_ / name; }
-
- private:
-  fs::path dir_;
-};
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
-template <typename Action>
-std::optional<int> InOutErrorOf(Action action) {
-  try {
-    action();
-  } catch (const EInOutError& e) {
-    EXPECT_NE(std::string(e.what()).find(std::strerror(e.ErrorCode())), std::string::npos)
-        << e.what();
-    return e.ErrorCode();
-  }
-  return std::nullopt;
 }
 
 // -- key form -----------------------------------------------------------------------------------
@@ -703,10 +646,8 @@ TEST(SaveTable, WritesTheTextToTheFileAndReplacesAnOldOne) {
   SaveTable(tab, dir / "new.tbl");
   EXPECT_EQ(ReadFile(dir / "game.tbl"), TableFileText(tab));
   EXPECT_EQ(ReadFile(dir / "new.tbl"), TableFileText(tab));
-  struct stat st {};
-  ASSERT_EQ(::stat((dir / "game.tbl").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"game.tbl", "new.tbl"}));
+  EXPECT_EQ(ModeOf(dir / "game.tbl"), 0640u);
+  EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"game.tbl", "new.tbl"}));
 }
 
 struct SaveFailure {
@@ -725,14 +666,14 @@ TEST_P(SaveTableFailures, RaiseAndLeaveTheOldFileWhole) {
   TempFolder dir;
   WriteFile(dir / "old.tbl", "41=A\r\n");
   const fs::path target = GetParam().make(dir.Path());
-  const auto names = Names(dir.Path());
+  const auto names = NamesIn(dir.Path());
   const Tab tab = FullTable();
   const Tab before = tab;
 
   EXPECT_EQ(InOutErrorOf([&] { SaveTable(tab, target); }), GetParam().error);
 
   EXPECT_EQ(ReadFile(dir / "old.tbl"), "41=A\r\n");
-  EXPECT_EQ(Names(dir.Path()), names);  // no temporary file left
+  EXPECT_EQ(NamesIn(dir.Path()), names);  // no temporary file left
   EXPECT_THAT(Differences(tab, before), IsEmpty());
 }
 
