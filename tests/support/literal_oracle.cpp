@@ -10,7 +10,9 @@ std::string TwoDigits(unsigned value) {
 }
 
 std::string Pattern(std::string_view inner) {
-  return "$" + std::string(inner) + "|";
+  std::string pattern(1, '$');  // appended: GCC 12 falsely warns (-Wrestrict) on "$" + std::string
+  pattern.append(inner.data(), inner.size()).push_back('|');
+  return pattern;
 }
 
 unsigned DigitValue(char c) {

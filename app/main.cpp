@@ -1,0 +1,35 @@
+// Vexil: the application, its state objects, its six forms in their fixed order, the event loop.
+#include <QApplication>
+
+#include "rom/rom_image.h"
+#include "table/codec.h"
+#include "table/tab.h"
+#include "ui/forms/udialog.h"
+#include "ui/forms/uedit.h"
+#include "ui/forms/uedit_table.h"
+#include "ui/forms/uopcje.h"
+#include "ui/forms/upisz.h"
+#include "ui/main/form1.h"
+#include "widgets/interaction.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vexil"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Vexil"));
+
+  vexil::RomImage rom;
+  vexil::Tab tab;
+  vexil::TableCodec codec;
+  vexil::QtInteraction interaction;
+
+  vexil::TForm1 form1(rom, tab, codec, interaction);
+  interaction.SetParent(&form1);
+  vexil::TFDialog fDialog(&form1);
+  vexil::TfmETable fmETable(&form1);
+  vexil::TDEdit dEdit(&form1);
+  vexil::TFText fText(&form1);
+  vexil::TForm2 form2(&form1);
+
+  form1.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,119 @@
+#include <QScrollBar>
+
+#include "platform/files.h"
+#include "table/table_file.h"
+#include "tests/ui/form1_fixture.h"
+
+namespace vexil::testing {
+namespace {
+
+class TForm1Table : public Form1Fixture {
+ protected:
+  void SetUp() override {
+    Form1Fixture::SetUp();
+    rom_path_ = WriteRom(QStringLiteral("game.gb"), Letters(0x400));
+    Open(rom_path_);
+  }
+  QString rom_path_;
+};
+
+TEST_F(TForm1Table, OpenTableLoadsTheTblOfTheChosenNameAndRedrawsTheText) {
+  Form().Scroll->setValue(4);  // row 4 starts with 'A' + 64 % 26 = 'M'
+  WriteFile(QStringLiteral("names.tbl"), "[Names]\r\n4D=m\r\n4E4F=<no>\r\n");
+  script_.ExpectOpenFile(Path(QStringLiteral("names.txt")), [](const FileDialogRequest& request) {
+    EXPECT_EQ(request.kind, FileDialogKind::Open);
+    EXPECT_EQ(request.filterIndex, 1);  // "Plik tablicy znaków"
+  });
+  Item("OtwTablice1")->trigger();
+  EXPECT_TRUE(Form().TableLoaded());
+  EXPECT_EQ(tab_.TableFile, NativePath(Path(QStringLiteral("names.tbl"))).string());
+  EXPECT_EQ(Form().StatusText(3), QStringLiteral("TABLICA"));
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("ar - [ game.gb ] -> names.tbl"));
+  EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("m<no>#############"));
+
+  // The dialog keeps the table filter for the next "&Otwóż...".
+  script_.ExpectOpenFileCancelled(
+      [](const FileDialogRequest& request) { EXPECT_EQ(request.filterIndex, 1); });
+  Item("OtwtCtrlO1")->trigger();
+}
+
+TEST_F(TForm1Table, MissingTableIsReportedAndNamesTheFailedFile) {
+  const QString missing = Path(QStringLiteral("none.tbl"));
+  QString expected;
+  try {
+    Tab probe;
+    LoadTable(probe, NativePath(missing));
+  } catch (const std::exception& error) {
+    expected = ErrorBoxText(error);
+  }
+  ASSERT_FALSE(expected.isEmpty());
+  script_.ExpectOpenFile(missing).ExpectErrorBox(expected);
+  Item("OtwTablice1")->trigger();
+  EXPECT_EQ(tab_.TableFile, NativePath(missing).string());
+  EXPECT_FALSE(Form().TableLoaded());
+  EXPECT_TRUE(Form().FileOpen());
+}
+
+TEST_F(TForm1Table, TableWithTooManyBookmarksSaysSo) {
+  std::string table;
+  for (int i = 0; i < 22; ++i) table += "(" + std::to_string(i) + "h)mark\r\n";
+  WriteFile(QStringLiteral("marks.tbl"), table);
+  script_.ExpectOpenFile(Path(QStringLiteral("marks.tbl")))
+      .ExpectMessageBox(QStringLiteral(
+          "Pominięto 2 wpisów: tablica mieści 255 wpisów każdej długości i 20 zakładek."));
+  Item("OtwTablice1")->trigger();
+  EXPECT_EQ(tab_.Counts[4], 20);
+  EXPECT_TRUE(Form().TableLoaded());
+}
+
+TEST_F(TForm1Table, CloseTableGoesBackToTheBuiltInTableOnlyWhenOneIsLoaded) {
+  // Nothing loaded: nothing happens.
+  tab_.TableName = TableNameText("kept");
+  Form().setWindowTitle(QStringLiteral("untouched"));
+  Item("CloseTable1")->trigger();
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("untouched"));
+
+  WriteFile(QStringLiteral("t.tbl"), "41=a\r\n");
+  script_.ExpectOpenFile(Path(QStringLiteral("t.tbl")));
+  Item("OtwTablice1")->trigger();
+  EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("a###############"));
+  Item("CloseTable1")->trigger();
+  EXPECT_FALSE(Form().TableLoaded());
+  EXPECT_EQ(tab_.TableFile, "");
+  EXPECT_EQ(Form().StatusText(3), QStringLiteral("ASCI"));
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("ar - [ game.gb ] -> "));
+  // The built-in table leaves the loaded table's first 19 one-byte slots in force.
+  EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("aBCDEFGHIJKLMNOP"));
+}
+
+TEST_F(TForm1Table, ShiftSInTheHexGridSavesTheTableBesideTheRom) {
+  Hex().setFocus();
+  QTest::keyClick(&Hex(), Qt::Key_S, Qt::ShiftModifier);
+  const QString written = Path(QStringLiteral("game.tbl"));
+  EXPECT_EQ(tab_.TableFile, NativePath(written).string());
+  EXPECT_TRUE(Form().TableLoaded());
+  EXPECT_EQ(ReadAll(written), TableFileText(tab_));
+  EXPECT_NE(ReadAll(written).find("41=A\r\n"), std::string::npos);
+}
+
+TEST_F(TForm1Table, SaveTableWritesTheTableInUse) {
+  WriteFile(QStringLiteral("other.tbl"), "[Other]\r\n41=a\r\n");
+  script_.ExpectOpenFile(Path(QStringLiteral("other.tbl")));
+  Item("OtwTablice1")->trigger();
+  tab_.Texts1[0] = EntryText("changed");
+  Item("SaveTable1")->trigger();
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("other.tbl"))), "[Other]\r\n41=changed\r\n\r\n");
+  EXPECT_FALSE(FileExists(NativePath(Path(QStringLiteral("game.tbl")))));
+}
+
+using TForm1TableNoRom = Form1Fixture;
+
+TEST_F(TForm1TableNoRom, SaveTableWithoutAnyNameWritesNothing) {
+  Item("SaveTable1")->trigger();
+  EXPECT_EQ(tab_.TableFile, "");
+  EXPECT_FALSE(Form().TableLoaded());
+  EXPECT_FALSE(FileExists(".tbl"));
+}
+
+}  // namespace
+}  // namespace vexil::testing

@@ -1,0 +1,247 @@
+#include <QFontMetrics>
+#include <QImage>
+#include <QScrollBar>
+
+#include "table/table_file.h"
+#include "tests/ui/form1_fixture.h"
+#include "tests/widgets/support/grid_input.h"
+#include "ui/main/page_layout.h"
+
+namespace vexil::testing {
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// --- pages at row and page boundaries --------------------------------------------------
+
+struct SizeCase {
+  const char* name;
+  bool pageRelative;  // the size counts whole pages of the window's rows
+  int rows;           // whole rows, added to the page's rows when relative
+  int extra;          // bytes past the whole rows
+};
+
+class TForm1Pages : public Form1Fixture, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(TForm1Pages, LastPageShowsTheLastBytesAndNothingPastThem) {
+  const SizeCase& c = GetParam();
+  const int pageRows = PageRows();
+  const int wholeRows = c.pageRelative ? pageRows + c.rows : c.rows;
+  const auto size = static_cast<std::size_t>(wholeRows * 16 + c.extra);
+  const auto bytes = Letters(size);
+  Open(WriteRom(QStringLiteral("rom.bin"), bytes));
+  ASSERT_TRUE(Form().FileOpen());
+
+  const int romRows = static_cast<int>((size + 15) / 16);
+  const int expectedMax = std::max(romRows - pageRows, 0);
+  EXPECT_EQ(Form().Scroll->maximum(), expectedMax);
+  Form().Scroll->setValue(Form().Scroll->maximum());
+  EXPECT_EQ(Form().Scroll->value(), expectedMax);
+  EXPECT_EQ(Hex().RowCount(), pageRows);
+
+  const int digits = HexDigitCount(static_cast<std::uint32_t>(size));
+  for (int line = 0; line < pageRows; ++line) {
+    const int romRow = expectedMax + line;
+    const std::size_t begin = static_cast<std::size_t>(romRow) * 16;
+    if (begin >= size) {
+      EXPECT_EQ(HexRow(line), QString()) << line;
+      EXPECT_EQ(Adres().Cell(0, line), QString()) << line;
+      EXPECT_EQ(Text().Cell(0, line), QString()) << line;
+      continue;
+    }
+    const std::size_t end = std::min(begin + 16, size);
+    EXPECT_EQ(HexRow(line), HexOf(bytes, begin, end)) << line;
+    for (int col = static_cast<int>(end - begin); col < 16; ++col)
+      EXPECT_EQ(Hex().Cell(col, line), QString());
+    EXPECT_EQ(Adres().Cell(0, line), QString::fromLatin1(HexText(begin, digits))) << line;
+    EXPECT_EQ(Text().Cell(0, line),
+              QString::fromLatin1(reinterpret_cast<const char*>(bytes.data() + begin),
+                                  static_cast<int>(end - begin)))
+        << line;
+  }
+  if (size == 0) {
+    EXPECT_EQ(Form().StatusText(1), QString());
+  } else {
+    EXPECT_EQ(Form().StatusText(1), QString::fromLatin1(HexText(size - 1, digits)));
+    // The last line that holds bytes is the image's last row.
+    const int lastLine = romRows - 1 - expectedMax;
+    EXPECT_NE(HexRow(lastLine), QString());
+    if (lastLine + 1 < pageRows) {
+      EXPECT_EQ(HexRow(lastLine + 1), QString());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TForm1Pages,
+    ::testing::Values(SizeCase{"Empty", false, 0, 0}, SizeCase{"OneByte", false, 0, 1},
+                      SizeCase{"OneRowLessOneByte", false, 0, 15}, SizeCase{"OneRow", false, 1, 0},
+                      SizeCase{"OneRowAndOneByte", false, 1, 1},
+                      SizeCase{"PageLessOneByte", true, -1, 15}, SizeCase{"Page", true, 0, 0},
+                      SizeCase{"PageAndOneByte", true, 0, 1},
+                      SizeCase{"PageAndHalfARow", true, 0, 8},
+                      SizeCase{"ThreePagesAndSevenBytes", true, 80, 7}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+TEST(ViewAddressWidth, OneMebibyteImageHasSixDigitAddresses) {
+  // The address width follows the image size, not its last offset.
+  EXPECT_EQ(HexDigitCount(0x100000), 6);
+  EXPECT_EQ(HexText(0x100000 - 1, 6), "0FFFFF");
+}
+
+using TForm1Paging = Form1Fixture;
+
+TEST_F(TForm1Paging, MebibyteImageShowsSixDigitsAndItsTailRow) {
+  const auto bytes = Letters(0x100008);
+  Open(WriteRom(QStringLiteral("big.bin"), bytes));
+  EXPECT_EQ(Form().StatusText(1), QStringLiteral("100007"));
+  EXPECT_EQ(Adres().Cell(0, 1), QStringLiteral("000010"));
+  EXPECT_EQ(Form().Scroll->maximum(), 0x10001 - PageRows());
+  Form().Scroll->setValue(Form().Scroll->maximum());
+  const int last = PageRows() - 1;
+  EXPECT_EQ(Adres().Cell(0, last), QStringLiteral("100000"));
+  EXPECT_EQ(HexRow(last), HexOf(bytes, 0x100000, 0x100008));
+}
+
+TEST_F(TForm1Paging, ScrollingRefillsAllColumnsAndShowsThePosition) {
+  const auto bytes = Letters(0x1000);
+  Open(WriteRom(QStringLiteral("rom.bin"), bytes));
+  for (int position : {1, 7, 200, 0}) {
+    Form().Scroll->setValue(position);
+    EXPECT_EQ(Form().View().TopRow, position);
+    EXPECT_EQ(Adres().Cell(0, 0), QString::fromLatin1(HexText(position * 16u, 4)));
+    EXPECT_EQ(HexRow(2), HexOf(bytes, (position + 2) * 16u, (position + 3) * 16u));
+    EXPECT_EQ(Text().Cell(0, 2).toLatin1(),
+              QByteArray(reinterpret_cast<const char*>(bytes.data()) + (position + 2) * 16, 16));
+    EXPECT_EQ(Form().StatusText(0),
+              QStringLiteral("Poz: ") + QString::fromLatin1(HexText(position * 16u, 4)));
+  }
+}
+
+TEST_F(TForm1Paging, ResizingChangesTheRowsAndTheScrollRange) {
+  const auto bytes = Letters(0x1000);
+  Open(WriteRom(QStringLiteral("rom.bin"), bytes));
+  const int before = PageRows();
+  Form().Scroll->setValue(Form().Scroll->maximum());
+  Form().resize(Form().width(), Form().height() + 4 * 18);
+  Settle();
+  const int after = PageRows();
+  ASSERT_EQ(after, before + 4);
+  EXPECT_EQ(Hex().RowCount(), after);
+  EXPECT_EQ(Adres().RowCount(), after);
+  EXPECT_EQ(Form().Scroll->maximum(), 256 - after);
+  // The position followed the lower maximum, and the last line still shows the last row.
+  EXPECT_EQ(Form().Scroll->value(), 256 - after);
+  EXPECT_EQ(Adres().Cell(0, after - 1), QStringLiteral("0FF0"));
+  EXPECT_EQ(HexRow(after - 1), HexOf(bytes, 0xFF0, 0x1000));
+  EXPECT_EQ(Text().Cell(0, after - 1).size(), 16);
+
+  Form().resize(Form().width(), Form().height() - 8 * 18);
+  Settle();
+  EXPECT_EQ(PageRows(), before - 4);
+  EXPECT_EQ(Hex().RowCount(), before - 4);
+  EXPECT_EQ(Form().Scroll->maximum(), 256 - (before - 4));
+}
+
+TEST_F(TForm1Paging, WindowTallerThanTheImageShowsWhatThereIs) {
+  const auto bytes = Letters(0x30);
+  Open(WriteRom(QStringLiteral("rom.bin"), bytes));
+  Form().resize(Form().width(), Form().height() + 10 * 18);
+  Settle();
+  EXPECT_EQ(Form().Scroll->maximum(), 0);
+  EXPECT_EQ(HexRow(2), HexOf(bytes, 0x20, 0x30));
+  EXPECT_EQ(HexRow(3), QString());
+}
+
+TEST_F(TForm1Paging, TextColumnGrowsAndStaysWide) {
+  const std::string table = "41=WWWWWWWWWWWWWWWWWWWW\r\n";
+  const QString rom = WriteRom(QStringLiteral("wide.bin"), std::vector<std::uint8_t>(0x200, 'A'));
+  WriteFile(QStringLiteral("wide.tbl"), table);
+  Open(rom);
+  const int wide =
+      QFontMetrics(Text().font()).horizontalAdvance(QString(16 * 20, QLatin1Char('W')));
+  EXPECT_EQ(Text().ColWidth(0), wide + 10);
+  // The scroll bar that came with the wide column may take a row: the page follows.
+  EXPECT_EQ(Hex().RowCount(), PageRows());
+  EXPECT_EQ(Form().Scroll->maximum(), 0x20 - PageRows());
+  Open(WriteRom(QStringLiteral("narrow.bin"), Letters(0x200)));
+  EXPECT_EQ(Text().ColWidth(0), wide + 10);
+}
+
+TEST_F(TForm1Paging, RowsDecodingToNothingKeepTheRowsAligned) {
+  std::vector<std::uint8_t> bytes(0x40, 'A');
+  std::fill(bytes.begin() + 16, bytes.begin() + 32, 'B');
+  const QString rom = WriteRom(QStringLiteral("gap.bin"), bytes);
+  WriteFile(QStringLiteral("gap.tbl"), "41=\r\n42=b\r\n");
+  Open(rom);
+  EXPECT_EQ(Text().Cell(0, 0), QString());
+  EXPECT_EQ(Text().Cell(0, 1), QString(16, QLatin1Char('b')));
+  EXPECT_EQ(Text().Cell(0, 2), QString());
+  EXPECT_EQ(Text().Cell(0, 3), QString());
+}
+
+// --- the red mark --------------------------------------------------------------------------
+
+TEST_F(TForm1Paging, MarkFramesTheCursorBytesText) {
+  Open(WriteRom(QStringLiteral("rom.bin"), Letters(0x100)));
+  Settle();
+  EXPECT_FALSE(Form().View().MarkDrawn);  // cursor and mark both start at line 0, column 0
+
+  ClickCell(Hex(), 3, 1);
+  Settle();
+  const QFontMetrics metrics(Text().font());
+  const int w1 = metrics.horizontalAdvance(QStringLiteral("QRS"));
+  const int w2 = metrics.horizontalAdvance(QStringLiteral("T"));
+  EXPECT_TRUE(Form().View().MarkDrawn);
+  EXPECT_EQ(Form().View().MarkRect, (std::array<int, 4>{w1 + 1, 18, w1 + w2 + 3, 38}));
+  EXPECT_GE(Text().MarkCount(), 1);
+  EXPECT_EQ(Form().RowHexText(0, 3), "515253");
+  EXPECT_EQ(Form().RowHexText(3, 3), "");
+
+  ClickCell(Hex(), 5, 2);
+  Settle();
+  const int v1 = metrics.horizontalAdvance(QStringLiteral("GHIJK"));
+  const int v2 = metrics.horizontalAdvance(QStringLiteral("L"));
+  EXPECT_TRUE(Form().View().MarkDrawn);
+  EXPECT_EQ(Form().View().MarkRow, 2);
+  EXPECT_EQ(Form().View().MarkCol, 5);
+  EXPECT_EQ(Form().View().MarkRect, (std::array<int, 4>{v1 + 1, 36, v1 + v2 + 3, 56}));
+}
+
+TEST_F(TForm1Paging, HexCellColoursAlternateCellByCell) {
+  Open(WriteRom(QStringLiteral("rom.bin"), Letters(0x100)));
+  Settle();
+  const int before = Form().View().ColorToggle;
+  Hex().viewport()->repaint();
+  // A full repaint draws an even number of cells, which leaves the toggle where it was.
+  EXPECT_EQ(Form().View().ColorToggle, before ^ ((Hex().VisibleRowCount() * 16) & 1));
+  Hex().SetCell(0, 0, Hex().Cell(0, 0));
+  Hex().viewport()->repaint(Hex().CellRect(0, 0));
+  EXPECT_NE(Form().View().ColorToggle, before);
+
+  // The first cell painted takes the colour after the toggle's flip, the next one the other.
+  const int toggle = Form().View().ColorToggle;
+  const QImage image = Hex().viewport()->grab().toImage();
+  auto strongestBlue = [&](int col, int row) {
+    int best = 0;
+    const QRect rect = Hex().CellRect(col, row);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel.red() < 40 && pixel.green() < 40) best = std::max(best, pixel.blue());
+      }
+    }
+    return best;
+  };
+  const int first = strongestBlue(2, 1);  // cell 18 of the paint: same colour as cell 0
+  const int second = strongestBlue(3, 1);
+  const bool firstIsBlue = (toggle ^ 1) == 0;
+  EXPECT_GT(firstIsBlue ? first : second, 200);
+  EXPECT_LT(firstIsBlue ? second : first, 160);
+  EXPECT_GT(std::min(first, second), 90);
+}
+
+}  // namespace
+}  // namespace vexil::testing

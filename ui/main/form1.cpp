@@ -1,0 +1,258 @@
+// The main window's controls, its start-up and its end.
+#include "ui/main/form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QShortcutEvent>
+#include <QStatusBar>
+
+#include <algorithm>
+
+#include "rom/rom_image.h"
+#include "table/codec.h"
+#include "table/tab.h"
+#include "widgets/string_grid.h"
+
+namespace vexil {
+
+namespace {
+
+// The platform's colours of the window's design.
+const QColor kBtnFace(0xF0, 0xF0, 0xF0);
+const QColor kInfoBk(0xFF, 0xFF, 0xE1);
+const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
+
+// A font asked for by name; where it is missing the platform's substitute for a sans serif face
+// stands in, at the same character height.
+QFont NamedFont(const QString& family, int pixelHeight) {
+  QFont font(family);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+const QString kFilter = QStringLiteral("Wszystkie pliki|*|Plik tablicy znaków|*.tbl;");
+
+}  // namespace
+
+std::filesystem::path NativePath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString FromNativePath(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+QString FileNamePart(const QString& path) {
+  return QFileInfo(path).fileName();
+}
+
+TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, Interaction& interaction,
+               QWidget* parent)
+    : QMainWindow(parent),
+      rom_(rom),
+      tab_(tab),
+      codec_(codec),
+      interaction_(interaction),
+      openD_(FileDialogKind::Open, kFilter),
+      saveD_(FileDialogKind::Save, kFilter) {
+  setObjectName(QStringLiteral("Form1"));
+  CreateControls();
+  CreateMenu();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  setGeometry(240, 228, 578, 374);
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, kBtnFace);
+  setPalette(windowPalette);
+  setFont(NamedFont(QStringLiteral("MS Sans Serif"), 11));
+
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  LeftPanel = new QFrame(central);
+  LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+  LeftPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  LeftPanel->setLineWidth(1);
+  LeftPanel->setFixedWidth(381);
+  auto* left = new QHBoxLayout(LeftPanel);
+  left->setContentsMargins(1, 1, 1, 1);
+  left->setSpacing(0);
+
+  auto makeGrid = [](QWidget* parent, const char* name, int cols, int colWidth, int rows) {
+    auto* grid = new StringGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->SetColCount(cols);
+    grid->SetDefaultColWidth(colWidth);
+    grid->SetRowCount(rows);
+    grid->SetDefaultRowHeight(18);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return grid;
+  };
+
+  ADRES = makeGrid(LeftPanel, "ADRES", 1, 60, 16);
+  ADRES->setFixedWidth(63);
+  ADRES->setEnabled(false);
+  ADRES->setFocusPolicy(Qt::NoFocus);
+  ADRES->SetBackgroundColor(kInfoBk);
+  ADRES->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  HEX = makeGrid(LeftPanel, "HEX", 16, 18, 16);
+  HEX->setFixedWidth(298);
+  HEX->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  HEX->SetOnDrawCell(
+      [this](int col, int row, const QRect& rect, CellState state, QPainter& painter) {
+        Guarded([&] { HEXDrawCell(col, row, rect, state, painter); });
+      });
+  HEX->SetOnSelectCell([this](int col, int row) {
+    bool allowed = true;
+    Guarded([&] { allowed = HEXSelectCell(col, row); });
+    return allowed;
+  });
+  HEX->SetOnKeyDown([this](int key, Qt::KeyboardModifiers modifiers) {
+    Guarded([&] { HEXKeyDown(key, modifiers); });
+  });
+  HEX->SetOnKeyPress([this](const QString& text) { Guarded([&] { HEXKeyPress(text); }); });
+
+  Scroll = new QScrollBar(Qt::Vertical, LeftPanel);
+  Scroll->setObjectName(QStringLiteral("Scroll"));
+  Scroll->setFixedWidth(16);
+  Scroll->setRange(0, 0);
+  Scroll->setSingleStep(1);
+  Scroll->setPageStep(1);
+  connect(Scroll, &QScrollBar::valueChanged, this, [this] { Guarded([this] { ScrollChange(); }); });
+
+  left->addWidget(ADRES);
+  left->addWidget(HEX);
+  left->addWidget(Scroll);
+
+  TEXT = makeGrid(central, "TEXT", 1, 160, kTextRows);
+  TEXT->setEnabled(false);
+  TEXT->setFocusPolicy(Qt::NoFocus);
+  TEXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  TEXT->setFont(NamedFont(QStringLiteral("Microsoft Sans Serif"), 13));
+  TEXT->SetTextColor(Qt::black);
+  TEXT->SetBackgroundColor(Qt::white);
+  TEXT->installEventFilter(this);
+
+  row->addWidget(LeftPanel);
+  row->addWidget(TEXT, 1);
+  setCentralWidget(central);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName(QStringLiteral("Status"));
+  status->setFixedHeight(19);
+  constexpr int kPanelWidths[4] = {150, 90, 120, 50};
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    panels_[i] = new QLabel(status);
+    panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+    panels_[i]->setFixedWidth(kPanelWidths[i]);
+    panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->addWidget(panels_[i]);
+  }
+  setStatusBar(status);
+
+  WaitMessage = new QLabel(QStringLiteral("Prosze Czekać.."), this);
+  WaitMessage->setObjectName(QStringLiteral("WaitMessage"));
+  WaitMessage->setFixedSize(185, 41);
+  WaitMessage->setAlignment(Qt::AlignCenter);
+  WaitMessage->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  WaitMessage->setAutoFillBackground(true);
+  QPalette waitPalette = WaitMessage->palette();
+  waitPalette.setColor(QPalette::Window, kMoneyGreen);
+  WaitMessage->setPalette(waitPalette);
+  WaitMessage->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 13));
+  WaitMessage->setFocusPolicy(Qt::NoFocus);
+  WaitMessage->hide();
+
+  HEX->setFocus();
+}
+
+void TForm1::FormCreate() {
+  // The address font follows the text column's: one pixel taller and half its height wide on
+  // average, at the window's face, so that seven digits fit the column.
+  const int textHeight = TEXT->font().pixelSize();
+  QFont addressFont = NamedFont(QStringLiteral("MS Sans Serif"), textHeight + 1);
+  const int averageWidth = QFontMetrics(addressFont).averageCharWidth();
+  if (averageWidth > 0)
+    addressFont.setStretch(std::clamp(100 * (textHeight / 2) / averageWidth, 50, 200));
+  TEXT->SetSelection(QPoint(0, 0), QPoint(0, 0));
+  ADRES->setFont(addressFont);
+
+  view_.ColorToggle = 0;
+  view_.HexTextColors = {QColor(Qt::blue), QColor(0x00, 0x00, 0x80)};
+  view_.ForceRedraw = false;
+  SetFileOpenState(false);
+  SetCaption(false);
+  view_.CursorCol = 0;
+  view_.CursorRow = 0;
+  FormResize();
+}
+
+void TForm1::FormClose() {
+  tableLoaded_ = false;
+  fileOpen_ = false;
+  if (!romFreed_) rom_.FreeRom();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  Guarded([this] { FormClose(); });
+  event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // A menu item's shortcut goes before a menu's accelerator with the same keys (Alt+P is both
+  // "Pr&eferencje..." and "&Plik"), which Qt would otherwise leave unused as ambiguous.
+  if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+    const QKeySequence keys = static_cast<QShortcutEvent*>(event)->key();
+    for (QAction* item : findChildren<QAction*>()) {
+      if (item->shortcut() == keys && item->isEnabled() && item->isVisible()) {
+        item->trigger();
+        return true;
+      }
+    }
+  }
+  // The rows on a page are the rows TEXT shows whole, so its size is what the view follows.
+  if (watched == TEXT && event->type() == QEvent::Resize) Guarded([this] { FormResize(); });
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::Guarded(const std::function<void()>& handler) {
+  RunGuarded(interaction_, handler);
+}
+
+QString TForm1::StatusText(int panel) const {
+  return panels_.at(static_cast<std::size_t>(panel))->text();
+}
+
+void TForm1::SetStatus(int panel, const QString& text) {
+  panels_.at(static_cast<std::size_t>(panel))->setText(text);
+}
+
+TForm1::WaitGuard::WaitGuard(TForm1& form) : form_(form) {
+  form_.WaitMessageExit();
+  form_.repaint();
+}
+
+TForm1::WaitGuard::~WaitGuard() {
+  form_.WaitMessage->hide();
+  form_.setEnabled(true);
+}
+
+}  // namespace vexil

@@ -1,0 +1,202 @@
+// The main window: the address, hex and text columns, the menu, the status bar and the wait panel,
+// and the handlers of every menu command. The implementation is split by concern:
+//   form1.cpp           controls, start-up and end
+//   menu.cpp            the main menu and its shortcuts
+//   view.cpp            view state, paging, drawing the hex cells and the text mark
+//   file_commands.cpp   opening, closing and saving ROM files, recent files, caption, wait panel
+//   table_commands.cpp  opening, closing and saving the character table
+//   later_commands.cpp  handlers whose commands come with their own features
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "widgets/interaction.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QScrollBar;
+
+namespace vexil {
+
+class RomImage;
+class StringGrid;
+class TableCodec;
+struct Tab;
+struct CellState;
+
+// What the view remembers between two fills of the page.
+struct ViewState {
+  int VisibleRows = 16;  // rows on a page, re-read from TEXT at every fill
+  int TopRow = 0;        // ROM row last written into the first line of HEX and ADRES
+  bool ForceRedraw = false;
+  int AddressDigits = 0;
+  std::array<QColor, 2> HexTextColors;
+  int ColorToggle = 0;  // flipped before every hex cell is drawn
+  int MarkRow = 0;      // cursor cell for which the text mark was last drawn
+  int MarkCol = 0;
+  std::array<int, 4> MarkRect{};  // left, top, right, bottom (exclusive) of the last mark
+  bool MarkDrawn = false;
+  int CursorRow = 0;  // cursor line on the page and column 0 to 15
+  int CursorCol = 0;
+};
+
+inline constexpr int kRecentItems = 5;
+inline constexpr int kTextRows = 60;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TForm1(RomImage& rom, Tab& tab, TableCodec& codec, Interaction& interaction,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // --- queries ---------------------------------------------------------------------------
+  bool FileOpen() const { return fileOpen_; }
+  bool RomFreed() const { return romFreed_; }
+  bool TableLoaded() const { return tableLoaded_; }
+  const QString& RomFileName() const { return romFileName_; }
+  const ViewState& View() const { return view_; }
+  QString StatusText(int panel) const;
+  QString RecentPath(int index) const { return recentPaths_.at(static_cast<std::size_t>(index)); }
+  int RecentSlot() const { return recentSlot_; }
+  FileDialog& OpenD() { return openD_; }
+  FileDialog& SaveD() { return saveD_; }
+
+  StringGrid* ADRES = nullptr;
+  StringGrid* HEX = nullptr;
+  StringGrid* TEXT = nullptr;
+  QScrollBar* Scroll = nullptr;
+  QFrame* LeftPanel = nullptr;
+  QLabel* WaitMessage = nullptr;
+
+  // --- start and end ---------------------------------------------------------------------
+  void FormCreate();
+  void FormClose();
+
+  // --- file commands ---------------------------------------------------------------------
+  void Button1Click();
+  void OpenRom(const QString& path);
+  void LF1Click(int item);
+  void AddRecent(const QString& path);
+  void Button2Click();
+  void Zapisz1Click();
+  void ZapiszJako1Click();
+  void Wyjcie1Click();
+  void SetCaption(bool withFiles);
+  bool TableBesideExists(const QString& path) const;
+  void WaitMessageExit();
+
+  // --- view ------------------------------------------------------------------------------
+  void SetFileOpenState(bool open);
+  void ShowHexPage(int top);
+  void ShowTextPage(int top);
+  void ScrollChange();
+  void FormResize();
+  void HEXDrawCell(int col, int row, const QRect& rect, CellState state, QPainter& painter);
+  bool HEXSelectCell(int col, int row);
+  std::string RowHexText(int firstCol, int endCol) const;
+
+  // --- table commands --------------------------------------------------------------------
+  void OtwTablice1Click();
+  void CloseTable1Click();
+  void SaveTable1Click();
+  // The built-in table, with its effect on the text column and the status bar.
+  void UseAsciiTable();
+
+  // --- handlers whose commands come with their features ----------------------------------
+  void HEXKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void HEXKeyPress(const QString& text);
+  void KopiujtCtrlC1Click();
+  void KopiujjakoText1Click();
+  void Wklej1Click();
+  void ZaznaczWszystkotCtrlA1Click();
+  void EdytujHex1Click();
+  void WstawtCtrlIns1Click();
+  void PreferencjetAltEnter1Click();
+  void ZnajdtAltF1Click();
+  void ZnajdZnw1Click();
+  void RelatyvneSzukanie1Click();
+  void ZnajdNastpne1Click();
+  void ZnajdPoprzednie1Click();
+  void ZnajdzPointer1Click();
+  void Goto1Click();
+  void GotoZnw1Click();
+  void EditTable1Click();
+  void AddBookMark1Click();
+  void DeleteBokmark1Click();
+  void EmulateRom1Click();
+  void EmulateReset1Click();
+  void Options1Click();
+  void AdresStartu1Click();
+  void AdresKoca1Click();
+  void Zrzucaj1Click();
+  void Wklejzpliku1Click();
+  void O1Click();
+  void ClearBookmarkMenu();
+  void FillBookmarkMenu();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Shows the wait panel for the length of a command, and hides it and gives the window back its
+  // input however the command ends.
+  class WaitGuard {
+   public:
+    explicit WaitGuard(TForm1& form);
+    ~WaitGuard();
+    WaitGuard(const WaitGuard&) = delete;
+    WaitGuard& operator=(const WaitGuard&) = delete;
+
+   private:
+    TForm1& form_;
+  };
+
+  void CreateControls();
+  void CreateMenu();
+  // Binds a menu item to a handler; the handler runs under the standard error box.
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
+                   void (TForm1::*handler)());
+  void Guarded(const std::function<void()>& handler);
+  void SetStatus(int panel, const QString& text);
+  int PageRows() const;
+  void ReportLinesLeftOut(std::size_t lines);
+  void LoadTableFile(const std::filesystem::path& file);
+
+  RomImage& rom_;
+  Tab& tab_;
+  TableCodec& codec_;
+  Interaction& interaction_;
+
+  bool fileOpen_ = false;
+  bool romFreed_ = false;
+  bool tableLoaded_ = false;
+  QString romFileName_;
+  ViewState view_;
+
+  FileDialog openD_;
+  FileDialog saveD_;
+  std::array<QString, kRecentItems> recentPaths_;
+  std::array<QAction*, kRecentItems> recentItems_{};
+  int recentSlot_ = 1;
+  QMenu* bookmarkMenu_ = nullptr;
+  std::array<QLabel*, 4> panels_{};
+};
+
+// A native path for a file name the user chose, and back.
+std::filesystem::path NativePath(const QString& path);
+QString FromNativePath(const std::filesystem::path& path);
+// The file-name part of a path, without its folder.
+QString FileNamePart(const QString& path);
+
+}  // namespace vexil

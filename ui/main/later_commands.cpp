@@ -1,0 +1,52 @@
+// Handlers bound now whose commands arrive with their own features; until then they do nothing.
+#include "ui/main/form1.h"
+
+namespace vexil {
+
+// Cursor movement and text entry on the hex grid arrive with keyboard editing.
+void TForm1::HEXKeyDown(int, Qt::KeyboardModifiers) {}
+void TForm1::HEXKeyPress(const QString&) {}
+
+// Clipboard copy and paste, and selecting everything.
+void TForm1::KopiujtCtrlC1Click() {}
+void TForm1::KopiujjakoText1Click() {}  // stays without effect
+void TForm1::Wklej1Click() {}
+void TForm1::ZaznaczWszystkotCtrlA1Click() {}
+
+// The hex edit dialog, adding a table entry and the line-length option.
+void TForm1::EdytujHex1Click() {}
+void TForm1::WstawtCtrlIns1Click() {}
+void TForm1::PreferencjetAltEnter1Click() {}
+
+// Pattern, relative and pointer search, and going to an address.
+void TForm1::ZnajdtAltF1Click() {}
+void TForm1::ZnajdZnw1Click() {}
+void TForm1::RelatyvneSzukanie1Click() {}
+void TForm1::ZnajdNastpne1Click() {}
+void TForm1::ZnajdPoprzednie1Click() {}
+void TForm1::ZnajdzPointer1Click() {}
+void TForm1::Goto1Click() {}
+void TForm1::GotoZnw1Click() {}
+
+// The table editor and the bookmarks.
+void TForm1::EditTable1Click() {}
+void TForm1::AddBookMark1Click() {}
+void TForm1::DeleteBokmark1Click() {}
+void TForm1::ClearBookmarkMenu() {}
+void TForm1::FillBookmarkMenu() {}
+
+// Emulator launch and its settings.
+void TForm1::EmulateRom1Click() {}
+void TForm1::EmulateReset1Click() {}
+void TForm1::Options1Click() {}
+
+// Dump to a text file and insert from one.
+void TForm1::AdresStartu1Click() {}
+void TForm1::AdresKoca1Click() {}
+void TForm1::Zrzucaj1Click() {}
+void TForm1::Wklejzpliku1Click() {}
+
+// The about box.
+void TForm1::O1Click() {}
+
+}  // namespace vexil

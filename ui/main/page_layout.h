@@ -1,0 +1,59 @@
+// Where the bytes of a page of 16-byte rows lie in the image, with the view's clamping rules in
+// one place: the last row may be partial, cells past the image's end hold nothing, and the scroll
+// range never goes below 0.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace vexil {
+
+constexpr int kRowBytes = 16;
+
+class PageLayout {
+ public:
+  PageLayout(std::uint32_t romSize, int rowsOnPage)
+      : romSize_(romSize), rows_(std::max(rowsOnPage, 0)) {}
+
+  // queries
+  std::uint32_t RomSize() const { return romSize_; }
+  int Rows() const { return rows_; }
+  // Rows that hold at least one byte: a partial last row counts.
+  int RomRows() const {
+    return static_cast<int>((std::uint64_t{romSize_} + kRowBytes - 1) / kRowBytes);
+  }
+  // The highest first row: at the maximum the last line shows the image's last row.
+  int ScrollMax() const { return std::max(RomRows() - rows_, 0); }
+  static std::uint64_t Offset(int topRow, int line, int col) {
+    return (std::uint64_t(std::max(topRow, 0)) + std::uint64_t(std::max(line, 0))) * kRowBytes +
+           std::uint64_t(std::max(col, 0));
+  }
+  bool HasByte(int topRow, int line, int col) const { return Offset(topRow, line, col) < romSize_; }
+  bool RowShown(int topRow, int line) const { return HasByte(topRow, line, 0); }
+  // Bytes of the image in that line, 0 to 16.
+  int RowByteCount(int topRow, int line) const {
+    const std::uint64_t begin = Offset(topRow, line, 0);
+    if (begin >= romSize_) return 0;
+    return static_cast<int>(std::min<std::uint64_t>(kRowBytes, romSize_ - begin));
+  }
+  // The bytes [PageBegin, PageEnd) of the page whose first line shows `topRow`.
+  std::uint32_t PageBegin(int topRow) const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(Offset(topRow, 0, 0), romSize_));
+  }
+  std::uint32_t PageEnd(int topRow) const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(Offset(topRow, rows_, 0), romSize_));
+  }
+
+ private:
+  std::uint32_t romSize_;
+  int rows_;
+};
+
+// Significant hexadecimal digits of a value: 0x100000 gives 6, 0xFFFFF gives 5, 0 gives 0.
+int HexDigitCount(std::uint32_t value);
+
+// Uppercase hexadecimal, padded with zeros to at least `minDigits` digits; longer values keep all.
+std::string HexText(std::uint64_t value, int minDigits);
+
+}  // namespace vexil

@@ -1,0 +1,61 @@
+// Opening, closing and saving the character table.
+#include <QScrollBar>
+
+#include "platform/files.h"
+#include "table/tab.h"
+#include "table/table_file.h"
+#include "ui/main/form1.h"
+
+namespace vexil {
+
+void TForm1::LoadTableFile(const std::filesystem::path& file) {
+  ReportLinesLeftOut(LoadTable(tab_, file).LinesLeftOut);
+}
+
+void TForm1::ReportLinesLeftOut(std::size_t lines) {
+  if (lines == 0) return;
+  interaction_.ShowMessage(
+      QStringLiteral(
+          "Pominięto %1 wpisów: tablica mieści 255 wpisów każdej długości i 20 zakładek.")
+          .arg(lines));
+}
+
+void TForm1::UseAsciiTable() {
+  vexil::UseAsciiTable(tab_);
+  ShowTextPage(0);
+  tableLoaded_ = false;
+  SetStatus(3, QStringLiteral("ASCI"));
+}
+
+void TForm1::OtwTablice1Click() {
+  openD_.SetFilterIndex(1);
+  if (!openD_.Execute(interaction_)) return;
+  ClearBookmarkMenu();
+  const std::filesystem::path file = ChangeFileExt(NativePath(openD_.FileName()), ".tbl");
+  tab_.TableFile = file.string();
+  LoadTableFile(file);
+  tableLoaded_ = true;
+  FillBookmarkMenu();
+  SetCaption(true);
+  SetStatus(3, QStringLiteral("TABLICA"));
+  ShowTextPage(Scroll->value());
+}
+
+void TForm1::CloseTable1Click() {
+  if (!tableLoaded_) return;
+  ClearBookmarkMenu();
+  UseAsciiTable();
+  SetCaption(true);
+}
+
+void TForm1::SaveTable1Click() {
+  if (tab_.TableFile.empty()) {
+    // Without a ROM name there is no folder or base name for the table.
+    if (romFileName_.isEmpty()) return;
+    tab_.TableFile = ChangeFileExt(NativePath(romFileName_), ".tbl").string();
+  }
+  tableLoaded_ = true;
+  SaveTable(tab_, tab_.TableFile);
+}
+
+}  // namespace vexil
