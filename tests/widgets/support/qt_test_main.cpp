@@ -1,4 +1,5 @@
-// One application object for all main-window tests; headless unless the caller chose a platform.
+// The main of the Qt test programs: one application object, headless unless the caller chose a
+// platform.
 #include <QApplication>
 
 #include <gtest/gtest.h>
