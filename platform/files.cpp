@@ -52,7 +52,9 @@ class TempFile {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = folder / ("." + target.filename().string() + ".tmp" + std::to_string(random() % 1000000000));
+      std::string name(1, '.');  // appended: GCC 12 falsely warns (-Wrestrict) on "." + std::string
+      name.append(target.filename().string()).append(".tmp").append(std::to_string(random() % 1000000000));
+      path_ = folder / name;
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ >= 0) return;
       if (errno != EEXIST) Fail(target);
