@@ -15,7 +15,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexil"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vexil"));
+  // The name, not the display name: X11 would append a display name to every window title.
+  QApplication::setApplicationName(QStringLiteral("Vexil"));
 
   vexil::RomImage rom;
   vexil::Tab tab;

@@ -395,11 +395,13 @@ void StringGrid::PaintCell(QPainter& painter, int col, int row, const QRect& rec
     DrawCellText(painter, rect, cells_[Index(col, row)]);
   }
   if (state.focused) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect;
-    option.backgroundColor = CellBackground(state);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    // Drawn by hand: styles draw PE_FrameFocusRect only after keyboard navigation, and the
+    // current cell must show after a click too.
+    painter.save();
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
   }
 }
 

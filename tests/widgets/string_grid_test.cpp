@@ -655,6 +655,22 @@ TEST_F(GridTest, DefaultDrawingShowsTextAndTheHighlightedSelection) {
       << "text starts inside the cell";
 }
 
+TEST_F(GridTest, ClickedCurrentCellShowsItsFocusFrame) {
+  ClickCell(*grid, 4, 2);
+  Settle();
+  ASSERT_TRUE(grid->hasFocus());
+  const QImage image = Image();
+  const QRect cell = grid->CellRect(4, 2);
+  int framed = 0;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    framed += image.pixelColor(x, cell.top()) != QColor(Qt::white);
+  EXPECT_GT(framed, 3) << "the current cell is framed after a click";
+  const QRect other = grid->CellRect(6, 2);
+  for (int x = other.left(); x <= other.right(); ++x) {
+    EXPECT_EQ(image.pixelColor(x, other.top()), QColor(Qt::white)) << "no frame on other cells";
+  }
+}
+
 // --- mark surface --------------------------------------------------------------------------
 
 const QRect kMark(QPoint(10, 20), QPoint(40, 37));

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Vexil"));
+  // The name, not the display name: X11 would append a display name to every window title.
+  QApplication::setApplicationName(QStringLiteral("Vexil"));
   return RUN_ALL_TESTS();
 }
