@@ -1,5 +1,8 @@
 // Vexil: the application, its state objects, its six forms in their fixed order, the event loop.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "rom/rom_image.h"
 #include "table/codec.h"
@@ -14,9 +17,14 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vexil"));
   // The name, not the display name: X11 would append a display name to every window title.
   QApplication::setApplicationName(QStringLiteral("Vexil"));
+  // The interface is Polish whatever the system's language, Qt's own dialogs included.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
 
   vexil::RomImage rom;
   vexil::Tab tab;

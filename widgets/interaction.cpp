@@ -85,6 +85,9 @@ std::optional<FileDialogAnswer> QtInteraction::RunFileDialog(const FileDialogReq
   dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   // The program never asked before replacing a file it saves to.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // Qt's own dialog, the same on every desktop, without its places bar.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar"))) places->hide();
   const QStringList filters = QtNameFilters(request.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
