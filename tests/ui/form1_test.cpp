@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,6 +43,9 @@ TEST_F(TForm1Start, ShowsNoFileAndTheEmptyStatus) {
   EXPECT_EQ(Text().font().pixelSize(), 13);
   EXPECT_EQ(Text().font().family(), QStringLiteral("Microsoft Sans Serif"));
   EXPECT_EQ(Form().font().pixelSize(), 11);
+  // The address font: one pixel taller than the text's, half the text's height wide on average.
+  EXPECT_EQ(Adres().font().pixelSize(), 14);
+  EXPECT_EQ(QFontMetrics(Adres().font()).averageCharWidth(), 6);
   EXPECT_EQ(Form().OpenD().Filter(),
             QStringLiteral("Wszystkie pliki|*|Plik tablicy znaków|*.tbl;"));
   EXPECT_EQ(Form().SaveD().Filter(), Form().OpenD().Filter());
