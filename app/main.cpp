@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "rom/rom_image.h"
+#include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/forms/udialog.h"
@@ -29,15 +30,17 @@ int main(int argc, char** argv) {
   vexil::RomImage rom;
   vexil::Tab tab;
   vexil::TableCodec codec;
+  vexil::Settings settings;
   vexil::QtInteraction interaction;
 
   vexil::TForm1 form1(rom, tab, codec, interaction);
   interaction.SetParent(&form1);
   vexil::TFDialog fDialog(&form1);
   vexil::TfmETable fmETable(&form1);
-  vexil::TDEdit dEdit(&form1);
-  vexil::TFText fText(&form1);
+  vexil::TDEdit dEdit(rom, interaction, &form1);
+  vexil::TFText fText(rom, tab, settings, interaction, &form1);
   vexil::TForm2 form2(&form1);
+  form1.SetForms({&fDialog, &fmETable, &dEdit, &fText, &form2});
 
   form1.show();
   return QApplication::exec();

@@ -1,5 +1,8 @@
 #include "rom/rom_image.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/files.h"
 
 namespace vexil {
@@ -37,6 +40,14 @@ bool RomImage::SaveRom(const std::filesystem::path& file) const {
 void RomImage::FreeRom() {
   data_.reset();
   size_ = 0;
+}
+
+std::size_t RomImage::WriteBytes(std::uint32_t offset, const std::uint8_t* bytes,
+                                 std::size_t count) {
+  if (offset >= size_ || count == 0) return 0;
+  const std::size_t n = std::min<std::size_t>(count, size_ - offset);
+  std::memcpy(data_.get() + offset, bytes, n);
+  return n;
 }
 
 }  // namespace vexil

@@ -3,6 +3,7 @@
 // released or refused image reads as empty and nothing can touch a buffer that is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,9 @@ class RomImage {
   bool SaveRom(const std::filesystem::path& file) const;
   // Releases the bytes; releasing twice or with nothing held does nothing.
   void FreeRom();
+  // Overwrites the bytes from `offset` on with `count` bytes. Only offsets below RomSize() are
+  // written: the part that runs past the end is dropped. Gives the number of bytes written.
+  std::size_t WriteBytes(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count);
 
  private:
   std::unique_ptr<std::uint8_t[]> data_;

@@ -71,6 +71,12 @@ std::uint8_t HexPairValue(std::string_view text, std::size_t p) {
   return static_cast<std::uint8_t>(digit(p) * 16 + digit(p + 1));
 }
 
+std::vector<std::uint8_t> HexPairBytes(std::string_view text) {
+  std::vector<std::uint8_t> bytes(text.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = HexPairValue(text, 2 * i + 1);
+  return bytes;
+}
+
 void AppendTokens(std::string& out, const std::uint8_t* bytes, std::size_t size) {
   const std::size_t start = out.size();
   out.resize(start + size * 4);

@@ -30,6 +30,10 @@ enum class ReplaceVariant {
 // their values, any other character (lowercase letters too, or none) counts as 0.
 std::uint8_t HexPairValue(std::string_view text, std::size_t p);
 
+// The bytes of a text of two-digit pairs ("4142" gives 41 42), each by HexPairValue; a last odd
+// character is not a pair and gives nothing.
+std::vector<std::uint8_t> HexPairBytes(std::string_view text);
+
 // "$41|$42|" for the bytes 41 42.
 void AppendTokens(std::string& out, const std::uint8_t* bytes, std::size_t size);
 std::string TokenText(const std::uint8_t* bytes, std::size_t size);

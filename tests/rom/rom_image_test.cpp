@@ -304,6 +304,40 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& dir) { return dir / "missing" / "game.gb"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// -- writing bytes in memory ---------------------------------------------------------------------
+
+TEST_F(RomImageTest, WriteBytesOverwritesOnlyBelowTheEnd) {
+  struct Case {
+    std::uint32_t offset;
+    std::string bytes;
+    std::size_t written;
+    std::string image;
+  };
+  const std::string original = "0123456789";
+  const Case cases[] = {
+      {0, "ab", 2, "ab23456789"},
+      {4, "xyz", 3, "0123xyz789"},
+      {8, "xyz", 2, "01234567xy"},  // the part past the end is dropped
+      {9, "x", 1, "012345678x"},
+      {10, "x", 0, original},  // at the end: nothing
+      {0xFFFFFFFF, "x", 0, original},
+      {3, "", 0, original},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Dir() / "game.gb", original);
+    RomImage rom;
+    ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(rom.WriteBytes(c.offset, bytes, c.bytes.size()), c.written) << c.offset;
+    EXPECT_EQ(Held(rom), c.image) << c.offset;
+    EXPECT_EQ(rom.RomSize(), original.size());
+  }
+  RomImage none;
+  const std::uint8_t byte = 1;
+  EXPECT_EQ(none.WriteBytes(0, &byte, 1), 0u);
+  ExpectNothingHeld(none);
+}
+
 // -- releasing ----------------------------------------------------------------------------------
 
 TEST_F(RomImageTest, FreeRomReleasesAndMayBeRepeated) {

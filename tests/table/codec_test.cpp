@@ -582,6 +582,15 @@ INSTANTIATE_TEST_SUITE_P(
                     PairCase{"1G", 1, 0x10}, PairCase{"41", 2, 0x10}, PairCase{"4", 1, 0x40},
                     PairCase{"41", 3, 0x00}, PairCase{"", 1, 0x00}, PairCase{"$|", 1, 0x00}));
 
+TEST(CodecHexPairBytesTest, TakesEveryWholePairAndDropsAnOddLastCharacter) {
+  using Bytes = std::vector<std::uint8_t>;
+  EXPECT_EQ(HexPairBytes(""), Bytes{});
+  EXPECT_EQ(HexPairBytes("4"), Bytes{});
+  EXPECT_EQ(HexPairBytes("41FF00"), (Bytes{0x41, 0xFF, 0x00}));
+  EXPECT_EQ(HexPairBytes("41F"), Bytes{0x41});
+  EXPECT_EQ(HexPairBytes("ffG1"), (Bytes{0x00, 0x01}));  // lowercase and non-digits count as 0
+}
+
 // ---- TableCodec follows the record ----------------------------------------------------------
 
 class CodecSyncTest : public testing::Test {

@@ -21,6 +21,12 @@
 #include "table/tab.h"
 #include "tests/widgets/support/qt_print.h"
 #include "tests/widgets/support/scripted_interaction.h"
+#include "settings/settings.h"
+#include "ui/forms/udialog.h"
+#include "ui/forms/uedit.h"
+#include "ui/forms/uedit_table.h"
+#include "ui/forms/uopcje.h"
+#include "ui/forms/upisz.h"
 #include "ui/main/form1.h"
 #include "widgets/string_grid.h"
 
@@ -31,6 +37,12 @@ class Form1Fixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     form_ = std::make_unique<TForm1>(rom_, tab_, codec_, script_);
+    fDialog_ = std::make_unique<TFDialog>(form_.get());
+    fmETable_ = std::make_unique<TfmETable>(form_.get());
+    dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());
+    fText_ = std::make_unique<TFText>(rom_, tab_, settings_, script_, form_.get());
+    form2_ = std::make_unique<TForm2>(form_.get());
+    form_->SetForms({fDialog_.get(), fmETable_.get(), dEdit_.get(), fText_.get(), form2_.get()});
     form_->show();
     QApplication::setActiveWindow(form_.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -38,11 +50,19 @@ class Form1Fixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The forms first: the main window would delete its children itself.
+    form2_.reset();
+    fText_.reset();
+    dEdit_.reset();
+    fmETable_.reset();
+    fDialog_.reset();
     form_.reset();
     script_.VerifyDone();
   }
 
   TForm1& Form() { return *form_; }
+  TFText& FText() { return *fText_; }
+  TDEdit& DEdit() { return *dEdit_; }
   StringGrid& Hex() { return *form_->HEX; }
   StringGrid& Adres() { return *form_->ADRES; }
   StringGrid& Text() { return *form_->TEXT; }
@@ -109,8 +129,14 @@ class Form1Fixture : public ::testing::Test {
   RomImage rom_;
   Tab tab_;
   TableCodec codec_;
+  Settings settings_;
   ScriptedInteraction script_;
   std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TFDialog> fDialog_;
+  std::unique_ptr<TfmETable> fmETable_;
+  std::unique_ptr<TDEdit> dEdit_;
+  std::unique_ptr<TFText> fText_;
+  std::unique_ptr<TForm2> form2_;
 };
 
 }  // namespace vexil::testing

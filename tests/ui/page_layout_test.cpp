@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vexil {
 namespace {
 
@@ -94,6 +97,87 @@ TEST(ViewHexText, PadsToTheMinimumAndKeepsLongerValues) {
   EXPECT_EQ(HexText(0x0A, 2), "0A");
   EXPECT_EQ(HexText(0xFFFFFFFFull, 0), "FFFFFFFF");
 }
+
+// ---- the copy's cells -------------------------------------------------------------------------
+
+struct CopyCase {
+  const char* name;
+  CellRect selection;
+  int cursorCol;
+  std::vector<CellRun> runs;
+};
+
+class ViewCopyRuns : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(ViewCopyRuns, RunFromTheCursorToTheOtherEdgeInReadingOrder) {
+  const CopyCase& c = GetParam();
+  const std::vector<CellRun> runs = CopyRuns(c.selection, c.cursorCol);
+  ASSERT_EQ(runs.size(), c.runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].line, c.runs[i].line) << i;
+    EXPECT_EQ(runs[i].firstCol, c.runs[i].firstCol) << i;
+    EXPECT_EQ(runs[i].lastCol, c.runs[i].lastCol) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, ViewCopyRuns,
+    ::testing::Values(
+        CopyCase{"OneCell", {3, 2, 3, 2}, 3, {{2, 3, 3}}},
+        CopyCase{"DraggedRightwards", {2, 0, 5, 0}, 2, {{0, 2, 5}}},
+        // Pressed on column 5 and dragged to 2 (or Shift+Right from 2): the cursor is the right end.
+        CopyCase{"DraggedLeftwards", {2, 0, 5, 0}, 5, {}},
+        CopyCase{"DownIntoTheNextLine", {1, 0, 14, 1}, 14, {{0, 14, 15}, {1, 0, 1}}},
+        CopyCase{"FourLines", {3, 4, 10, 7}, 3, {{4, 3, 15}, {5, 0, 15}, {6, 0, 15}, {7, 0, 10}}},
+        CopyCase{"WholePageFromColumn0", {0, 0, 15, 2}, 0, {{0, 0, 15}, {1, 0, 15}, {2, 0, 15}}},
+        // The whole page with the cursor elsewhere: its other edge is column 0.
+        CopyCase{"WholePageFromColumn5", {0, 0, 15, 2}, 5, {{0, 5, 15}, {1, 0, 15}, {2, 0, 0}}},
+        // A run that goes on past the row's end holds only its first line's cells.
+        CopyCase{"PastTheRowsEnd", {13, 0, 20, 0}, 13, {{0, 13, 15}}},
+        CopyCase{"CursorOutsideTheSelection", {2, 0, 5, 0}, 9, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the cursor after text entry -------------------------------------------------------------
+
+struct WriteCase {
+  const char* name;
+  std::uint32_t romSize;
+  int rows;
+  CursorPlace before;
+  int written;
+  CursorPlace after;
+};
+
+class ViewCursorAfterWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ViewCursorAfterWrite, MovesOnAndStaysInView) {
+  const WriteCase& c = GetParam();
+  const CursorPlace after = PageLayout(c.romSize, c.rows).CursorAfterWrite(c.before, c.written);
+  EXPECT_EQ(after.position, c.after.position);
+  EXPECT_EQ(after.row, c.after.row);
+  EXPECT_EQ(after.col, c.after.col);
+}
+
+constexpr std::uint32_t kBig = 0x10000;  // 4096 rows
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ViewCursorAfterWrite,
+    ::testing::Values(
+        WriteCase{"NothingWritten", kBig, 16, {7, 3, 9}, 0, {7, 3, 9}},
+        WriteCase{"OneByte", kBig, 16, {0, 0, 0}, 1, {0, 0, 1}},
+        WriteCase{"IntoTheNextLine", kBig, 16, {0, 2, 14}, 5, {0, 3, 3}},
+        WriteCase{"ToTheLastLine", kBig, 16, {0, 0, 0}, 255, {0, 15, 15}},
+        // Below the last line: the page scrolls just far enough.
+        WriteCase{"BelowByOneLine", kBig, 16, {10, 15, 14}, 5, {11, 15, 3}},
+        WriteCase{"BelowByTwoLines", kBig, 16, {10, 14, 0}, 48, {12, 15, 0}},
+        // The text ended at the image's last byte, which is a row's last: the cursor stays on it.
+        WriteCase{"PastTheLastRow", 0x400, 16, {48, 15, 15}, 1, {48, 15, 15}},
+        WriteCase{"PastTheLastRowFromHigher", 0x400, 16, {40, 15, 0}, 16 * 8 + 16, {48, 15, 15}},
+        // After a partial last row's last byte the cursor may stand on the empty cell after it.
+        WriteCase{"IntoThePartialRowsGap", 0x3F8, 16, {48, 15, 7}, 1, {48, 15, 8}},
+        // An image shorter than the page never scrolls.
+        WriteCase{"ShortImage", 64, 16, {0, 3, 15}, 1, {0, 4, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vexil

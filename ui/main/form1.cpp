@@ -15,10 +15,12 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
+#include "ui/forms/upisz.h"
 #include "widgets/string_grid.h"
 
 namespace vexil {
@@ -203,6 +205,14 @@ void TForm1::FormCreate() {
   view_.CursorCol = 0;
   view_.CursorRow = 0;
   FormResize();
+}
+
+void TForm1::SetForms(const Forms& forms) {
+  if (!forms.FDialog || !forms.fmETable || !forms.DEdit || !forms.FText || !forms.Form2) {
+    throw std::logic_error("every form must exist before the main window uses them");
+  }
+  forms_ = forms;
+  forms_.FText->SetStatusSink([this](const QString& text) { SetStatus(2, text); });
 }
 
 void TForm1::FormClose() {

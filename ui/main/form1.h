@@ -5,6 +5,9 @@
 //   view.cpp            view state, paging, drawing the hex cells and the text mark
 //   file_commands.cpp   opening, closing and saving ROM files, recent files, caption, wait panel
 //   table_commands.cpp  opening, closing and saving the character table
+//   cursor_keys.cpp     the cursor, the keys on the hex grid, selecting, JumpTo
+//   clipboard.cpp       copy and paste
+//   edit_commands.cpp   text entry and the hex edit dialog
 //   later_commands.cpp  handlers whose commands come with their own features
 #pragma once
 
@@ -13,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -29,8 +33,22 @@ namespace vexil {
 class RomImage;
 class StringGrid;
 class TableCodec;
+class TDEdit;
+class TFDialog;
+class TFText;
+class TfmETable;
+class TForm2;
 struct Tab;
 struct CellState;
+
+// The five forms created after the main window, which its commands open.
+struct Forms {
+  TFDialog* FDialog = nullptr;
+  TfmETable* fmETable = nullptr;
+  TDEdit* DEdit = nullptr;
+  TFText* FText = nullptr;
+  TForm2* Form2 = nullptr;
+};
 
 // What the view remembers between two fills of the page.
 struct ViewState {
@@ -70,6 +88,13 @@ class TForm1 : public QMainWindow {
   int RecentSlot() const { return recentSlot_; }
   FileDialog& OpenD() { return openD_; }
   FileDialog& SaveD() { return saveD_; }
+  const std::string& CopyBuffer() const { return copyBuffer_; }
+  std::uint32_t LastJumpOffset() const { return lastJumpOffset_; }
+  // The cursor's offset in the image: (scroll position + CursorRow) x 16 + CursorCol.
+  std::uint64_t CursorOffset() const;
+
+  // The forms exist only after the main window; the program hands them over once they do.
+  void SetForms(const Forms& forms);
 
   StringGrid* ADRES = nullptr;
   StringGrid* HEX = nullptr;
@@ -102,8 +127,24 @@ class TForm1 : public QMainWindow {
   void ScrollChange();
   void FormResize();
   void HEXDrawCell(int col, int row, const QRect& rect, CellState state, QPainter& painter);
-  bool HEXSelectCell(int col, int row);
   std::string RowHexText(int firstCol, int endCol) const;
+
+  // --- cursor, keys and selection --------------------------------------------------------
+  bool HEXSelectCell(int col, int row);
+  void HEXKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void ZaznaczWszystkotCtrlA1Click();
+  // Shows `offset` in the page's first line and selects `length` bytes there (at least 1); an
+  // offset at or past the image's end changes nothing.
+  void JumpTo(std::uint32_t offset, std::uint8_t length);
+
+  // --- clipboard ---------------------------------------------------------------------------
+  void KopiujtCtrlC1Click();
+  void KopiujjakoText1Click();
+  void Wklej1Click();
+
+  // --- editing -----------------------------------------------------------------------------
+  void HEXKeyPress(const QString& text);
+  void EdytujHex1Click();
 
   // --- table commands --------------------------------------------------------------------
   void OtwTablice1Click();
@@ -113,13 +154,6 @@ class TForm1 : public QMainWindow {
   void UseAsciiTable();
 
   // --- handlers whose commands come with their features ----------------------------------
-  void HEXKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  void HEXKeyPress(const QString& text);
-  void KopiujtCtrlC1Click();
-  void KopiujjakoText1Click();
-  void Wklej1Click();
-  void ZaznaczWszystkotCtrlA1Click();
-  void EdytujHex1Click();
   void WstawtCtrlIns1Click();
   void PreferencjetAltEnter1Click();
   void ZnajdtAltF1Click();
@@ -170,6 +204,9 @@ class TForm1 : public QMainWindow {
   void Guarded(const std::function<void()>& handler);
   void SetStatus(int panel, const QString& text);
   int PageRows() const;
+  // Refills the page at the scroll position although its first row has not changed.
+  void RefillPage();
+  void HighlightAddressRow(int row);
   void ReportLinesLeftOut(std::size_t lines);
   void LoadTableFile(const std::filesystem::path& file);
 
@@ -183,6 +220,9 @@ class TForm1 : public QMainWindow {
   bool tableLoaded_ = false;
   QString romFileName_;
   ViewState view_;
+  Forms forms_;
+  std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them
+  std::uint32_t lastJumpOffset_ = 0;
 
   FileDialog openD_;
   FileDialog saveD_;
@@ -198,5 +238,7 @@ std::filesystem::path NativePath(const QString& path);
 QString FromNativePath(const std::filesystem::path& path);
 // The file-name part of a path, without its folder.
 QString FileNamePart(const QString& path);
+// Uppercase hexadecimal with at least `minDigits` digits.
+QString HexQString(std::uint64_t value, int minDigits);
 
 }  // namespace vexil

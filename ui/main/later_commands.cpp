@@ -3,18 +3,7 @@
 
 namespace vexil {
 
-// Cursor movement and text entry on the hex grid arrive with keyboard editing.
-void TForm1::HEXKeyDown(int, Qt::KeyboardModifiers) {}
-void TForm1::HEXKeyPress(const QString&) {}
-
-// Clipboard copy and paste, and selecting everything.
-void TForm1::KopiujtCtrlC1Click() {}
-void TForm1::KopiujjakoText1Click() {}  // stays without effect
-void TForm1::Wklej1Click() {}
-void TForm1::ZaznaczWszystkotCtrlA1Click() {}
-
-// The hex edit dialog, adding a table entry and the line-length option.
-void TForm1::EdytujHex1Click() {}
+// Adding a table entry and the line-length option.
 void TForm1::WstawtCtrlIns1Click() {}
 void TForm1::PreferencjetAltEnter1Click() {}
 

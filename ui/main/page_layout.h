@@ -6,10 +6,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vexil {
 
 constexpr int kRowBytes = 16;
+
+// Where the cursor stands: the page's first ROM row (the scroll position), and the line and
+// column of the cursor on that page.
+struct CursorPlace {
+  int position = 0;
+  int row = 0;
+  int col = 0;
+
+  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+};
 
 class PageLayout {
  public:
@@ -44,11 +55,41 @@ class PageLayout {
   std::uint32_t PageEnd(int topRow) const {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(Offset(topRow, rows_, 0), romSize_));
   }
+  // The cursor moved on by `written` bytes, its column wrapping into the next lines. A cursor that
+  // would fall below the page's last line is brought into view: the page scrolls just far enough to
+  // show it in the last line. One that would leave the image's last row altogether (the text ended
+  // exactly at the image's end) stays on the image's last byte.
+  CursorPlace CursorAfterWrite(const CursorPlace& cursor, int written) const;
 
  private:
   std::uint32_t romSize_;
   int rows_;
 };
+
+// A selection of the hex grid, inclusive on all sides: left <= right, top <= bottom.
+struct CellRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// The cells [firstCol, lastCol] of one line of the page.
+struct CellRun {
+  int line = 0;
+  int firstCol = 0;
+  int lastCol = 0;
+
+  friend bool operator==(const CellRun&, const CellRun&) = default;
+};
+
+// The cells the copy command takes from a selection, in reading order. It takes the selection to
+// run from the cursor's column in the top line to the selection's other edge in the bottom line:
+// the top line from the cursor's column on (to that edge when the selection is one line high, to
+// the row's end otherwise), the middle lines whole, the bottom line up to that edge. So a
+// selection made leftwards from the cursor gives nothing in its line. Columns past the row's last
+// hold no cells and are left out.
+std::vector<CellRun> CopyRuns(const CellRect& selection, int cursorCol);
 
 // Significant hexadecimal digits of a value: 0x100000 gives 6, 0xFFFFF gives 5, 0 gives 0.
 int HexDigitCount(std::uint32_t value);

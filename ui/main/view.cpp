@@ -30,11 +30,11 @@ const std::array<QString, 256>& ByteTexts() {
   return texts;
 }
 
-QString HexQString(std::uint64_t value, int digits) {
-  return QString::fromLatin1(HexText(value, digits));
-}
-
 }  // namespace
+
+QString HexQString(std::uint64_t value, int minDigits) {
+  return QString::fromLatin1(HexText(value, minDigits));
+}
 
 int TForm1::PageRows() const {
   return std::min(TEXT->VisibleRowCount(), kTextRows);
@@ -171,19 +171,6 @@ void TForm1::HEXDrawCell(int col, int row, const QRect& rect, CellState state, Q
   view_.MarkDrawn = true;
   view_.MarkRow = view_.CursorRow;
   view_.MarkCol = view_.CursorCol;
-}
-
-bool TForm1::HEXSelectCell(int col, int row) {
-  // The cursor follows the grid's current cell; the keyboard editing that uses it comes with its
-  // own feature.
-  view_.CursorCol = col;
-  view_.CursorRow = row;
-  if (fileOpen_) {
-    const std::uint64_t offset =
-        PageLayout::Offset(Scroll->value(), view_.CursorRow, view_.CursorCol);
-    SetStatus(0, QStringLiteral("Poz: ") + HexQString(offset, view_.AddressDigits));
-  }
-  return true;
 }
 
 std::string TForm1::RowHexText(int firstCol, int endCol) const {

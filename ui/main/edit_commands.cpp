@@ -1,0 +1,69 @@
+// Changing bytes: typing on the hex grid opens the text entry strip, "Hex'a..." the dialog that
+// edits 16 bytes.
+#include <QPoint>
+#include <QScrollBar>
+
+#include "rom/rom_image.h"
+#include "table/codec.h"
+#include "table/tab.h"
+#include "ui/forms/uedit.h"
+#include "ui/forms/upisz.h"
+#include "ui/main/form1.h"
+#include "ui/main/page_layout.h"
+#include "widgets/cp1250.h"
+#include "widgets/string_grid.h"
+
+namespace vexil {
+
+void TForm1::RefillPage() {
+  view_.ForceRedraw = true;
+  ShowHexPage(Scroll->value());
+  ShowTextPage(Scroll->value());
+}
+
+void TForm1::HEXKeyPress(const QString& text) {
+  // A character the code page cannot hold could never be encoded: it is dropped.
+  const std::string typed = ToCp1250(text);
+  if (typed.empty() || typed == std::string(1, '\0')) return;
+  TFText& strip = *forms_.FText;
+
+  const GridRect selection = HEX->Selection();
+  const bool wide = selection.left != selection.right;
+  if (wide) {
+    // The selection's text is edited instead of the typed character.
+    KopiujtCtrlC1Click();
+    codec_.Sync(tab_);
+    strip.Pisz->setText(FromCp1250(DecodeHex(codec_, copyBuffer_, fileOpen_)));
+    copyBuffer_.clear();
+  }
+  strip.Pisz->SetAutoSelect(false);
+  if (!wide) strip.Pisz->setText(FromCp1250(typed));
+  strip.Pisz->setCursorPosition(static_cast<int>(strip.Pisz->text().size()));
+
+  strip.ShowTextEdit(static_cast<std::uint32_t>(CursorOffset()));
+
+  const CursorPlace place = PageLayout(rom_.RomSize(), HEX->VisibleRowCount())
+                                .CursorAfterWrite({Scroll->value(), view_.CursorRow,
+                                                   view_.CursorCol},
+                                                  strip.WrittenCount());
+  view_.CursorCol = place.col;
+  view_.CursorRow = place.row;
+  HEX->SetSelection(QPoint(place.col, place.row), QPoint(place.col, place.row));
+  // The bytes changed under the page: refill it and bring the text mark back.
+  view_.MarkRow -= 1;
+  view_.MarkDrawn = false;
+  view_.ForceRedraw = true;
+  if (place.position != Scroll->value()) {
+    Scroll->setValue(place.position);  // refills through ScrollChange
+  } else {
+    RefillPage();
+  }
+}
+
+void TForm1::EdytujHex1Click() {
+  forms_.DEdit->ShowHexEdit(static_cast<std::uint32_t>(CursorOffset()));
+  // Applied or cancelled, the page is drawn again.
+  RefillPage();
+}
+
+}  // namespace vexil
