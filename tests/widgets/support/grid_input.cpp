@@ -1,6 +1,7 @@
 #include "tests/widgets/support/grid_input.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -33,6 +34,20 @@ void Drag(StringGrid& grid, QPoint fromCell, QPoint toPixel, Qt::KeyboardModifie
 
 void DragCells(StringGrid& grid, QPoint fromCell, QPoint toCell) {
   Drag(grid, fromCell, CellCenter(grid, toCell.x(), toCell.y()));
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    if (ch.unicode() < 0x80) {
+      QTest::keyClick(widget, static_cast<char>(ch.unicode()));
+      continue;
+    }
+    const int key = static_cast<int>(ch.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 void Wheel(StringGrid& grid, int angle, QPoint pixel) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <Qt>
+
+class QWidget;
 
 namespace vexil {
 class StringGrid;
@@ -20,5 +23,9 @@ void DragCells(StringGrid& grid, QPoint fromCell, QPoint toCell);
 // Turns the wheel by the given angle in eighths of a degree: 120 is one notch away from the user
 // (up), -120 one notch towards the user (down).
 void Wheel(StringGrid& grid, int angle, QPoint pixel = {4, 4});
+
+// Types a text key by key, characters outside ASCII included (QTest's own typing takes ASCII
+// only).
+void TypeText(QWidget* widget, const QString& text);
 
 }  // namespace vexil::testing
