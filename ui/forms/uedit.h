@@ -47,7 +47,9 @@ class TDEdit : public QDialog {
   std::uint32_t EditOffset() const { return editOffset_; }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;  // Escape closes as "&Anuluj" does
+  // Escape closes as "&Anuluj" does. Enter clicks the focused button and does nothing in a list:
+  // there is no default button to apply a half-typed block.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;  // hands keys to the form first
