@@ -338,7 +338,7 @@ class Gen {
     std::string text;
     const std::size_t pieces = Between(0, 40);
     for (std::size_t i = 0; i < pieces; ++i) {
-      text += Chance(60) ? "$" + Hex2(Byte()) + "|" : Piece();
+      text += Chance(60) ? std::string("$").append(Hex2(Byte())).append("|") : Piece();
     }
     return text;
   }

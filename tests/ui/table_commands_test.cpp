@@ -56,7 +56,7 @@ TEST_F(TForm1Table, MissingTableIsReportedAndNamesTheFailedFile) {
 
 TEST_F(TForm1Table, TableWithTooManyBookmarksSaysSo) {
   std::string table;
-  for (int i = 0; i < 22; ++i) table += "(" + std::to_string(i) + "h)mark\r\n";
+  for (int i = 0; i < 22; ++i) table.append("(").append(std::to_string(i)).append("h)mark\r\n");
   WriteFile(QStringLiteral("marks.tbl"), table);
   script_.ExpectOpenFile(Path(QStringLiteral("marks.tbl")))
       .ExpectMessageBox(QStringLiteral(
