@@ -301,10 +301,41 @@ QColor StringGrid::CellBackground(CellState state) const {
                                           : background_;
 }
 
-void StringGrid::DrawCellText(QPainter& painter, const QRect& rect, const QString& text) {
+void StringGrid::DrawCellText(QPainter& painter, const QRect& rect, const QString& text) const {
   if (text.isEmpty()) return;
-  painter.drawText(rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   text);
+  if (!cacheTexts_) {
+    const QFontMetrics metrics(painter.font());
+    const QPoint baseline = rect.topLeft() + QPoint(1, 1 + metrics.ascent());
+    if (metrics.horizontalAdvance(text) <= rect.width() - 1) {
+      painter.drawText(baseline, text);
+      return;
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawText(baseline, text);
+    painter.restore();
+    return;
+  }
+  // Enough for every byte's hex text and the addresses and rows of a few pages.
+  constexpr qsizetype kMaxCachedTexts = 4096;
+  auto found = staticTexts_.constFind(text);
+  if (found == staticTexts_.constEnd()) {
+    if (staticTexts_.size() >= kMaxCachedTexts) staticTexts_.clear();
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.prepare(QTransform(), font());
+    found = staticTexts_.insert(text, laidOut);
+  }
+  const QPoint topLeft = rect.topLeft() + QPoint(1, 1);
+  if (found->size().width() <= rect.width() - 1 && found->size().height() <= rect.height() - 1) {
+    painter.drawStaticText(topLeft, *found);
+    return;
+  }
+  painter.save();
+  painter.setClipRect(rect, Qt::IntersectClip);
+  painter.drawStaticText(topLeft, *found);
+  painter.restore();
 }
 
 void StringGrid::SetOnDrawCell(DrawCellHandler handler) {
@@ -418,6 +449,9 @@ void StringGrid::scrollContentsBy(int, int) {
 void StringGrid::changeEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::FontChange:
+      staticTexts_.clear();
+      Invalidate();
+      break;
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
       Invalidate();

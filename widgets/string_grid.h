@@ -25,6 +25,9 @@
 #include <QSize>
 #include <QString>
 
+#include <QHash>
+#include <QStaticText>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -117,8 +120,10 @@ class StringGrid : public QAbstractScrollArea {
   // The background the grid gives a cell in that state, for draw-cell handlers.
   QColor CellBackground(CellState state) const;
   // The default text drawing: top-left corner 1 pixel right of and below the cell's corner,
-  // clipped to the cell.
-  static void DrawCellText(QPainter& painter, const QRect& rect, const QString& text);
+  // clipped to the cell, in the grid's font. Texts seen before are drawn from a cache of their
+  // laid-out form, so a page of hex cells costs no text layout.
+  void DrawCellText(QPainter& painter, const QRect& rect, const QString& text) const;
+  void SetCacheTexts(bool on) { cacheTexts_ = on; }
 
   // --- mark surface --------------------------------------------------------------------------
   // A rectangle outline drawn straight onto the visible surface, over the cells: it shows at the
@@ -201,6 +206,10 @@ class StringGrid : public QAbstractScrollArea {
 
   QColor background_;
   QColor textColor_;
+
+  // Laid-out texts by their text; dropped when the font changes or the cache grows too big.
+  mutable QHash<QString, QStaticText> staticTexts_;
+  bool cacheTexts_ = false;
 
   std::vector<Mark> marks_;
   QRect marksBounds_;

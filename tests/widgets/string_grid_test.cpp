@@ -655,6 +655,32 @@ TEST_F(GridTest, DefaultDrawingShowsTextAndTheHighlightedSelection) {
       << "text starts inside the cell";
 }
 
+TEST_F(GridTest, CachedTextsDrawAsTheUncachedAndFollowTheFont) {
+  // A twin grid without the cache, side by side in the same window: every pixel must agree, for
+  // texts that fit, a text wider than its cell (clipped), and after a font change.
+  auto* twin = new StringGrid(&window);
+  twin->SetColCount(grid->ColCount());
+  twin->SetRowCount(grid->RowCount());
+  twin->SetDefaultColWidth(18);
+  twin->setGeometry(grid->geometry().translated(0, grid->height() + 10));
+  twin->show();
+  grid->SetCacheTexts(true);
+  for (StringGrid* g : {grid, twin}) {
+    g->SetCell(0, 0, QStringLiteral("A5"));
+    g->SetCell(1, 0, QStringLiteral("WWWWWW"));
+    g->SetCell(2, 1, QStringLiteral("A5"));
+  }
+  Settle();
+  EXPECT_EQ(grid->grab().toImage(), twin->grab().toImage());
+  for (StringGrid* g : {grid, twin}) {
+    QFont bigger = g->font();
+    bigger.setPixelSize(16);
+    g->setFont(bigger);
+  }
+  Settle();
+  EXPECT_EQ(grid->grab().toImage(), twin->grab().toImage());
+}
+
 TEST_F(GridTest, ClickedCurrentCellShowsItsFocusFrame) {
   ClickCell(*grid, 4, 2);
   Settle();

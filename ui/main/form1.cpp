@@ -117,6 +117,7 @@ void TForm1::CreateControls() {
 
   HEX = makeGrid(LeftPanel, "HEX", 16, 18, 16);
   HEX->setFixedWidth(298);
+  HEX->SetCacheTexts(true);
   HEX->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   HEX->SetOnDrawCell(
       [this](int col, int row, const QRect& rect, CellState state, QPainter& painter) {

@@ -143,7 +143,7 @@ void TForm1::HEXDrawCell(int col, int row, const QRect& rect, CellState state, Q
   painter.fillRect(rect, HEX->CellBackground(state));
   view_.ColorToggle ^= 1;
   painter.setPen(view_.HexTextColors[static_cast<std::size_t>(view_.ColorToggle)]);
-  StringGrid::DrawCellText(painter, rect, HEX->Cell(col, row));
+  HEX->DrawCellText(painter, rect, HEX->Cell(col, row));
 
   if (view_.MarkRow == view_.CursorRow && view_.MarkCol == view_.CursorCol) return;
   auto frame = [](const std::array<int, 4>& r) {
