@@ -74,6 +74,19 @@ void Interaction::ShowMessage(const QString& text) {
 
 QtInteraction::QtInteraction(QWidget* parent) : parent_(parent) {}
 
+namespace {
+
+// Runs a modal dialog and gives the input back to the window below it. Without a window manager
+// nobody else would, and the window's keys would go on arriving without its focus.
+int ExecAndReturnFocus(QDialog& dialog) {
+  const QPointer<QWidget> below = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  const int result = dialog.exec();
+  if (below && below->isVisible()) below->activateWindow();
+  return result;
+}
+
+}  // namespace
+
 QWidget* QtInteraction::Parent() const {
   return parent_ ? parent_.data() : QApplication::activeWindow();
 }
@@ -96,7 +109,7 @@ std::optional<FileDialogAnswer> QtInteraction::RunFileDialog(const FileDialogReq
     dialog.selectNameFilter(filters[index]);
   }
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (ExecAndReturnFocus(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   FileDialogAnswer answer;
@@ -111,7 +124,7 @@ QMessageBox::StandardButton QtInteraction::ShowMessageBox(const MessageRequest& 
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(request.icon, request.caption, text, request.buttons, Parent());
   box.setTextFormat(Qt::PlainText);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  return static_cast<QMessageBox::StandardButton>(ExecAndReturnFocus(box));
 }
 
 void QtInteraction::ShowErrorBox(const QString& message) {
@@ -123,7 +136,7 @@ void QtInteraction::ShowErrorBox(const QString& message) {
 }
 
 int QtInteraction::RunModal(QDialog& form) {
-  return form.exec();
+  return ExecAndReturnFocus(form);
 }
 
 // --- the standard error box ------------------------------------------------------------------

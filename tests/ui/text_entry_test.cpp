@@ -137,6 +137,22 @@ TEST_F(TForm1TextEntry, EmptiedStripWritesNothing) {
   EXPECT_EQ(Cursor(), QPoint(3, 0));
 }
 
+TEST_F(TForm1TextEntry, StripClosedOtherwiseCountsNothing) {
+  OpenImage();
+  ClickCell(Hex(), 0, 0);
+  ExpectStrip(QStringLiteral("b"), Qt::Key_Return);
+  QTest::keyClick(&Hex(), Qt::Key_A);
+  ASSERT_EQ(FText().WrittenCount(), 2);
+  // Closed by the window's close button: nothing was written, so the cursor stays.
+  script_.ExpectModal(QStringLiteral("FText"), [](QDialog& form) {
+    return AnswerAsUser(form, [](QDialog& strip) { strip.close(); });
+  });
+  QTest::keyClick(&Hex(), Qt::Key_C);
+  EXPECT_EQ(FText().WrittenCount(), 0);
+  EXPECT_EQ(Cursor(), QPoint(2, 0));
+  EXPECT_EQ(Image(0, 3), "ab.");
+}
+
 TEST_F(TForm1TextEntry, CountGoesNegativePastTheLineLength) {
   settings_.LineLength = 3;
   OpenImage();
