@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/support/collector.h"
 #include "bench/support/rom_fixtures.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -150,32 +151,6 @@ void DumpLiteralSlice(benchmark::State& state, const Fixture* f) {
   state.counters["blocks"] = kLiteralBlocks;
 }
 
-// Forwards to the console and keeps each benchmark's real time, for the ratios printed at the end.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      // with repetitions, the median stands for the benchmark
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name)) ||
-          median) {
-        seconds_[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        if (median) medians_.insert(run.run_name.function_name);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Seconds(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-  std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,7 +178,7 @@ int main(int argc, char** argv) {
                 f.tab.Count(1), f.tab.Count(2), f.tab.Count(3), f.tab.Count(4),
                 TableCodec(f.tab).Indexed() ? "indexed" : "literal");
   }
-  Collector collector;
+  vexil::bench::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   std::printf("\n");

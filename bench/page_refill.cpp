@@ -26,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/support/collector.h"
 #include "bench/support/rom_fixtures.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
@@ -206,32 +207,6 @@ void Codec(benchmark::State& state, int step) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPageSize));
 }
 
-// Forwards to the console and keeps each benchmark's real time, for the summary at the end.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      // with repetitions, the median stands for the benchmark
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if ((run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name)) ||
-          median) {
-        seconds_[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        if (median) medians_.insert(run.run_name.function_name);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Seconds(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-  std::set<std::string> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,7 +244,7 @@ int main(int argc, char** argv) {
                 w.tab.Count(3), w.tab.Count(4),
                 TableCodec(w.tab).Indexed() ? "indexed" : "literal");
   }
-  Collector collector;
+  vexil::bench::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   std::printf("\n");
