@@ -23,8 +23,7 @@ void TForm1::HighlightAddressRow(int row) {
 bool TForm1::HEXSelectCell(int col, int row) {
   view_.CursorCol = col;
   view_.CursorRow = row;
-  SetStatus(0, QStringLiteral("Poz: ") +
-                   HexQString(PageLayout::Offset(Scroll->value(), row, col), view_.AddressDigits));
+  ShowPosition(PageLayout::Offset(Scroll->value(), row, col));
   HighlightAddressRow(row);
   return true;
 }

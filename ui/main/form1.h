@@ -207,6 +207,8 @@ class TForm1 : public QMainWindow {
   // Refills the page at the scroll position although its first row has not changed.
   void RefillPage();
   void HighlightAddressRow(int row);
+  // "Poz: " and the offset in panel 0.
+  void ShowPosition(std::uint64_t offset);
   void ReportLinesLeftOut(std::size_t lines);
   void LoadTableFile(const std::filesystem::path& file);
 

@@ -36,6 +36,10 @@ QString HexQString(std::uint64_t value, int minDigits) {
   return QString::fromLatin1(HexText(value, minDigits));
 }
 
+void TForm1::ShowPosition(std::uint64_t offset) {
+  SetStatus(0, QStringLiteral("Poz: ") + HexQString(offset, view_.AddressDigits));
+}
+
 int TForm1::PageRows() const {
   return std::min(TEXT->VisibleRowCount(), kTextRows);
 }
@@ -119,9 +123,7 @@ void TForm1::ShowTextPage(int top) {
 
 void TForm1::ScrollChange() {
   const int position = Scroll->value();
-  const std::uint64_t offset = std::uint64_t(view_.CursorRow) * kRowBytes +
-                               std::uint64_t(view_.CursorCol) + std::uint64_t(position) * kRowBytes;
-  SetStatus(0, QStringLiteral("Poz: ") + HexQString(offset, view_.AddressDigits));
+  ShowPosition(PageLayout::Offset(position, view_.CursorRow, view_.CursorCol));
   ShowHexPage(position);
   ShowTextPage(position);
 }
