@@ -145,6 +145,19 @@ TEST_F(TForm1Paging, ResizingChangesTheRowsAndTheScrollRange) {
   EXPECT_EQ(Form().Scroll->maximum(), 256 - (before - 4));
 }
 
+TEST_F(TForm1Paging, LeftPanelKeepsItsWidthAndTheTextColumnTakesTheRest) {
+  for (const int width : {578, 800, 400}) {
+    Form().resize(width, Form().height());
+    Settle();
+    EXPECT_EQ(Form().LeftPanel->geometry(), QRect(0, 0, 381, Form().centralWidget()->height()));
+    EXPECT_EQ(Text().x(), 381);
+    EXPECT_EQ(Text().width(), Form().centralWidget()->width() - 381) << width;
+    EXPECT_EQ(Hex().width(), 298);
+  }
+  // A window manager is asked not to go narrower than the panel.
+  EXPECT_GE(Form().minimumSizeHint().width(), 381);
+}
+
 TEST_F(TForm1Paging, WindowTallerThanTheImageShowsWhatThereIs) {
   const auto bytes = Letters(0x30);
   Open(WriteRom(QStringLiteral("rom.bin"), bytes));

@@ -42,6 +42,8 @@ QFont NamedFont(const QString& family, int pixelHeight) {
   return font;
 }
 
+constexpr int kLeftPanelWidth = 381;
+
 const QString kFilter = QStringLiteral("Wszystkie pliki|*|Plik tablicy znaków|*.tbl;");
 
 }  // namespace
@@ -82,16 +84,18 @@ void TForm1::CreateControls() {
   setPalette(windowPalette);
   setFont(NamedFont(QStringLiteral("MS Sans Serif"), 11));
 
+  // The columns are placed by hand (see LayOutColumns): a layout would squeeze the fixed left panel
+  // when the window is made narrower than it.
   auto* central = new QWidget(this);
-  auto* row = new QHBoxLayout(central);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  central->setObjectName(QStringLiteral("Columns"));
+  central->setMinimumSize(kLeftPanelWidth, 0);
+  central->installEventFilter(this);
 
   LeftPanel = new QFrame(central);
   LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
   LeftPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
   LeftPanel->setLineWidth(1);
-  LeftPanel->setFixedWidth(381);
+  LeftPanel->setFixedWidth(kLeftPanelWidth);
   auto* left = new QHBoxLayout(LeftPanel);
   left->setContentsMargins(1, 1, 1, 1);
   left->setSpacing(0);
@@ -154,9 +158,8 @@ void TForm1::CreateControls() {
   TEXT->SetBackgroundColor(Qt::white);
   TEXT->installEventFilter(this);
 
-  row->addWidget(LeftPanel);
-  row->addWidget(TEXT, 1);
   setCentralWidget(central);
+  LayOutColumns();
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("Status"));
@@ -239,9 +242,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+  if (watched == centralWidget() && event->type() == QEvent::Resize) LayOutColumns();
   // The rows on a page are the rows TEXT shows whole, so its size is what the view follows.
   if (watched == TEXT && event->type() == QEvent::Resize) Guarded([this] { FormResize(); });
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::LayOutColumns() {
+  // The left panel keeps its width and the text column takes what is left, nothing when the
+  // window is narrower than the panel.
+  const QSize area = centralWidget()->size();
+  LeftPanel->setGeometry(0, 0, kLeftPanelWidth, area.height());
+  TEXT->setGeometry(kLeftPanelWidth, 0, std::max(area.width() - kLeftPanelWidth, 0),
+                    area.height());
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {

@@ -198,6 +198,7 @@ class TForm1 : public QMainWindow {
 
   void CreateControls();
   void CreateMenu();
+  void LayOutColumns();
   // Binds a menu item to a handler; the handler runs under the standard error box.
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
                    void (TForm1::*handler)());
