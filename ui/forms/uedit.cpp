@@ -1,7 +1,6 @@
 #include "ui/forms/uedit.h"
 
 #include <QComboBox>
-#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +9,8 @@
 #include <QSignalBlocker>
 
 #include "rom/rom_image.h"
+#include "ui/main/page_layout.h"
+#include "widgets/fonts.h"
 #include "widgets/interaction.h"
 
 namespace vexil {
@@ -20,15 +21,8 @@ constexpr int kByteValues = 256;
 constexpr int kResultApply = 1;
 constexpr int kResultCancel = 2;
 
-QFont NamedFont(const QString& family, int pixelHeight) {
-  QFont font(family);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelHeight);
-  return font;
-}
-
 QString HexByte(int value) {
-  return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+  return QString::fromLatin1(HexText(static_cast<std::uint64_t>(value), 2));
 }
 
 }  // namespace
@@ -107,7 +101,7 @@ TDEdit::TDEdit(RomImage& rom, Interaction& interaction, QWidget* parent)
 
 int TDEdit::ShowHexEdit(std::uint32_t offset) {
   editOffset_ = offset;
-  setWindowTitle(QStringLiteral("Edytuj wartości - ") + QString::number(offset, 16).toUpper());
+  setWindowTitle(QStringLiteral("Edytuj wartości - ") + QString::fromLatin1(HexText(offset, 0)));
   for (int k = 0; k < kEditBytes; ++k) {
     QComboBox* list = H[k];
     if (InImage(k)) {

@@ -1,7 +1,6 @@
 #include "ui/forms/upisz.h"
 
 #include <QFocusEvent>
-#include <QFont>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -13,6 +12,7 @@
 #include "table/tab.h"
 #include "ui/main/page_layout.h"
 #include "widgets/cp1250.h"
+#include "widgets/fonts.h"
 #include "widgets/interaction.h"
 
 namespace vexil {
@@ -64,10 +64,7 @@ TFText::TFText(RomImage& rom, const Tab& tab, const Settings& settings, Interact
       settings_(settings),
       interaction_(interaction) {
   setObjectName(QStringLiteral("FText"));
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(NamedFont(QStringLiteral("MS Sans Serif"), 11));
   setFixedSize(150, 21);
 
   Pisz = new TPiszEdit(this);

@@ -52,7 +52,6 @@ void TForm1::HEXKeyPress(const QString& text) {
   // The bytes changed under the page: refill it and bring the text mark back.
   view_.MarkRow -= 1;
   view_.MarkDrawn = false;
-  view_.ForceRedraw = true;
   if (place.position != Scroll->value()) {
     Scroll->setValue(place.position);  // refills through ScrollChange
   } else {

@@ -21,6 +21,7 @@
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/forms/upisz.h"
+#include "widgets/fonts.h"
 #include "widgets/string_grid.h"
 
 namespace vexil {
@@ -31,16 +32,6 @@ namespace {
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
 const QColor kInfoBk(0xFF, 0xFF, 0xE1);
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
-
-// A font asked for by name; where it is missing the platform's substitute for a sans serif face
-// stands in, at the same character height.
-QFont NamedFont(const QString& family, int pixelHeight) {
-  QFont font(family);
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelHeight);
-  font.setWeight(QFont::Normal);
-  return font;
-}
 
 constexpr int kLeftPanelWidth = 381;
 

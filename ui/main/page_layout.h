@@ -18,8 +18,6 @@ struct CursorPlace {
   int position = 0;
   int row = 0;
   int col = 0;
-
-  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
 };
 
 class PageLayout {
@@ -79,8 +77,6 @@ struct CellRun {
   int line = 0;
   int firstCol = 0;
   int lastCol = 0;
-
-  friend bool operator==(const CellRun&, const CellRun&) = default;
 };
 
 // The cells the copy command takes from a selection, in reading order. It takes the selection to
