@@ -123,12 +123,14 @@ int TDEdit::ShowHexEdit(std::uint32_t offset) {
 }
 
 void TDEdit::B1Click() {
+  std::array<std::uint8_t, kEditBytes> block{};
   for (int k = 0; k < kEditBytes; ++k) {
-    if (!InImage(k)) continue;
     const int index = H[k]->currentIndex();
     // No current item is -1, which as a byte is FF.
-    rom_.RomData()[editOffset_ + k] = static_cast<std::uint8_t>(index < 0 ? 0xFF : index);
+    block[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(index < 0 ? 0xFF : index);
   }
+  // The write stops at the image's end, so the disabled lists past it are never written.
+  rom_.WriteBytes(editOffset_, block.data(), block.size());
 }
 
 void TDEdit::keyPressEvent(QKeyEvent* event) {
