@@ -31,7 +31,7 @@ bool TForm1::HEXSelectCell(int col, int row) {
 // Runs before the grid's own handling of the same key, which then moves the current cell within
 // the page; here the page itself moves when the cursor stands at its edge.
 void TForm1::HEXKeyDown(int key, Qt::KeyboardModifiers) {
-  const int rows = HEX->VisibleRowCount();
+  const int rows = PageRows();
   const int position = Scroll->value();
   switch (key) {
     case Qt::Key_Down:
@@ -61,8 +61,8 @@ void TForm1::HEXKeyDown(int key, Qt::KeyboardModifiers) {
 }
 
 void TForm1::ZaznaczWszystkotCtrlA1Click() {
-  HEX->SetSelection(QPoint(0, 0), QPoint(std::max(HEX->VisibleColCount() - 1, 0),
-                                         std::max(HEX->VisibleRowCount() - 1, 0)));
+  HEX->SetSelection(QPoint(0, 0),
+                    QPoint(std::max(HEX->VisibleColCount() - 1, 0), std::max(PageRows() - 1, 0)));
 }
 
 void TForm1::JumpTo(std::uint32_t offset, std::uint8_t length) {

@@ -227,7 +227,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
     const QKeySequence keys = static_cast<QShortcutEvent*>(event)->key();
     for (QAction* item : findChildren<QAction*>()) {
-      if (item->shortcut() == keys && item->isEnabled() && item->isVisible()) {
+      if (item->shortcuts().contains(keys) && item->isEnabled() && item->isVisible()) {
         item->trigger();
         return true;
       }
@@ -242,10 +242,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::LayOutColumns() {
   // The left panel keeps its width and the text column takes what is left, nothing when the
   // window is narrower than the panel.
+  // TEXT stands in the same band as the grids inside the panel's frame, so that its rows line up
+  // with theirs and the page it decides (its rows shown whole) always fits HEX and ADRES too.
   const QSize area = centralWidget()->size();
   LeftPanel->setGeometry(0, 0, kLeftPanelWidth, area.height());
-  TEXT->setGeometry(kLeftPanelWidth, 0, std::max(area.width() - kLeftPanelWidth, 0),
-                    area.height());
+  const int frame = LeftPanel->frameWidth();
+  const QMargins inner =
+      LeftPanel->layout()->contentsMargins() + QMargins(frame, frame, frame, frame);
+  TEXT->setGeometry(kLeftPanelWidth, inner.top(), std::max(area.width() - kLeftPanelWidth, 0),
+                    std::max(area.height() - inner.top() - inner.bottom(), 0));
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {

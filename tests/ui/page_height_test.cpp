@@ -1,0 +1,135 @@
+// The page's row count at every window height: the three columns show the same rows, and the keys,
+// select-all, copy and text entry all work on that page.
+#include <QScrollBar>
+
+#include "tests/ui/form1_fixture.h"
+#include "tests/widgets/support/grid_input.h"
+#include "tests/widgets/support/modal_answer.h"
+#include "ui/main/page_layout.h"
+
+namespace vexil::testing {
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+struct HeightCase {
+  const char* name;
+  bool wideText;  // a table whose texts give the text column its horizontal scroll bar
+};
+
+class TForm1PageHeight : public Form1Fixture, public ::testing::WithParamInterface<HeightCase> {
+ protected:
+  void SetUp() override {
+    Form1Fixture::SetUp();
+    bytes_ = Letters(200 * 16);
+    if (GetParam().wideText) {
+      std::string table = "41=ABCDEFGHIJKLMNOPQRST\r\n";
+      for (char c = 'a'; c <= 'z'; ++c) table += HexText(static_cast<unsigned char>(c), 2) + "=" + c + "\r\n";
+      WriteFile(QStringLiteral("rom.tbl"), table);
+    }
+    Open(WriteRom(QStringLiteral("rom.bin"), bytes_));
+    ASSERT_TRUE(Form().FileOpen());
+    Hex().setFocus();
+  }
+
+  void SetHeight(int height) {
+    Form().resize(Form().width(), height);
+    Settle();
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&Hex(), key, modifiers);
+  }
+  // Top of a grid's row in the window.
+  int RowTop(StringGrid& grid, int row) {
+    return grid.viewport()->mapTo(form_.get(), grid.CellRect(0, row).topLeft()).y();
+  }
+
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Two full periods of the row height, so every remainder of the height is met.
+constexpr int kFirstHeight = 300;
+constexpr int kLastHeight = 300 + 2 * 18 + 1;
+
+TEST_P(TForm1PageHeight, ThreeColumnsShowThePagesRowsWholeAndInLine) {
+  for (int height = kFirstHeight; height <= kLastHeight; ++height) {
+    SetHeight(height);
+    const int rows = PageRows();
+    ASSERT_GT(rows, 2) << height;
+    EXPECT_EQ(Text().horizontalScrollBar()->isVisible(), GetParam().wideText) << height;
+    EXPECT_EQ(Hex().RowCount(), rows) << height;
+    EXPECT_EQ(Hex().VisibleRowCount(), rows) << height;
+    EXPECT_EQ(Adres().VisibleRowCount(), rows) << height;
+    EXPECT_EQ(Form().Scroll->maximum(), 200 - rows) << height;
+    for (const int row : {0, rows - 1}) {
+      EXPECT_EQ(RowTop(Hex(), row), RowTop(Text(), row)) << height;
+      EXPECT_EQ(RowTop(Adres(), row), RowTop(Text(), row)) << height;
+    }
+  }
+}
+
+TEST_P(TForm1PageHeight, KeysAndSelectAllMoveByThePage) {
+  for (int height = kFirstHeight; height <= kLastHeight; ++height) {
+    SetHeight(height);
+    const int rows = PageRows();
+    const int last = rows - 1;
+
+    // Down in the last line scrolls one row; the cursor stays in that line.
+    Form().Scroll->setValue(0);
+    ClickCell(Hex(), 3, last);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Form().Scroll->value(), 1) << height;
+    EXPECT_EQ(Hex().CurrentCell(), QPoint(3, last)) << height;
+    EXPECT_EQ(Form().CursorOffset(), PageLayout::Offset(0, rows, 3)) << height;
+
+    // Page Down and Page Up move by a whole page.
+    Form().Scroll->setValue(0);
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(Form().Scroll->value(), rows) << height;
+    Press(Qt::Key_PageUp);
+    EXPECT_EQ(Form().Scroll->value(), 0) << height;
+
+    // Select-all takes every line of the page, and the copy every byte of it.
+    ClickCell(Hex(), 0, 0);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Hex().Selection(), (GridRect{0, 0, 15, last})) << height;
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Form().CopyBuffer(),
+              HexOf(bytes_, 0, static_cast<std::size_t>(rows) * 16).toStdString())
+        << height;
+  }
+}
+
+TEST_P(TForm1PageHeight, TextEntryInTheLastLineLeavesTheCursorAfterTheText) {
+  for (int height = kFirstHeight; height <= kLastHeight; height += 2) {
+    SetHeight(height);
+    const int last = PageRows() - 1;
+    // Near the image's end, where the page cannot scroll all the way.
+    for (const int position : {10, Form().Scroll->maximum() - 2}) {
+      Form().Scroll->setValue(position);
+      ClickCell(Hex(), 13, last);
+      const std::uint64_t start = Form().CursorOffset();
+      script_.ExpectModal(QStringLiteral("FText"), [this](QDialog& form) {
+        return AnswerAsUser(form, [&](QDialog&) {
+          TypeText(FText().Pisz, QStringLiteral("bcdefghijklmnopqrs"));
+          QTest::keyClick(FText().Pisz, Qt::Key_Return);
+        });
+      });
+      Press(Qt::Key_A);  // 19 bytes in all
+      EXPECT_EQ(Form().CursorOffset(), start + 19) << height << " at " << position;
+      EXPECT_EQ(Hex().CurrentCell(), QPoint(form_->View().CursorCol, form_->View().CursorRow));
+      EXPECT_LE(form_->View().CursorRow, last) << height;
+      rom_.WriteBytes(0, bytes_.data(), bytes_.size());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TForm1PageHeight,
+                         ::testing::Values(HeightCase{"NarrowText", false},
+                                           HeightCase{"WideText", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vexil::testing
