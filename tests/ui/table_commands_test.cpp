@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 
 #include "platform/files.h"
@@ -16,6 +18,17 @@ class TForm1Table : public Form1Fixture {
   }
   QString rom_path_;
 };
+
+// What the error box shows when `path` cannot be read as a table.
+QString LoadErrorText(const QString& path) {
+  try {
+    Tab probe;
+    LoadTable(probe, NativePath(path));
+  } catch (const std::exception& error) {
+    return ErrorBoxText(error);
+  }
+  return {};
+}
 
 TEST_F(TForm1Table, OpenTableLoadsTheTblOfTheChosenNameAndRedrawsTheText) {
   Form().Scroll->setValue(4);  // row 4 starts with 'A' + 64 % 26 = 'M'
@@ -37,21 +50,51 @@ TEST_F(TForm1Table, OpenTableLoadsTheTblOfTheChosenNameAndRedrawsTheText) {
   Item("OtwtCtrlO1")->trigger();
 }
 
-TEST_F(TForm1Table, MissingTableIsReportedAndNamesTheFailedFile) {
-  const QString missing = Path(QStringLiteral("none.tbl"));
-  QString expected;
-  try {
-    Tab probe;
-    LoadTable(probe, NativePath(missing));
-  } catch (const std::exception& error) {
-    expected = ErrorBoxText(error);
-  }
-  ASSERT_FALSE(expected.isEmpty());
-  script_.ExpectOpenFile(missing).ExpectErrorBox(expected);
+TEST_F(TForm1Table, FailedOpenIsReportedAndLeavesTheTableInUseAsItWas) {
+  WriteFile(QStringLiteral("names.tbl"), "[Names]\r\n41=a\r\n");
+  script_.ExpectOpenFile(Path(QStringLiteral("names.tbl")));
   Item("OtwTablice1")->trigger();
-  EXPECT_EQ(tab_.TableFile, NativePath(missing).string());
+  const Tab before = tab_;
+  const QString caption = Form().windowTitle();
+  const QString text = Text().Cell(0, 0);
+
+  // A missing file, and a folder in the place of one.
+  const QString missing = Path(QStringLiteral("none.tbl"));
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.tbl"));
+  for (const QString& failing : {missing, Path(QStringLiteral("folder.tbl"))}) {
+    const QString expected = LoadErrorText(failing);
+    ASSERT_FALSE(expected.isEmpty());
+    // The message names the file that failed.
+    EXPECT_TRUE(expected.contains(QFileInfo(failing).fileName())) << qPrintable(expected);
+    script_.ExpectOpenFile(failing).ExpectErrorBox(expected);
+    Item("OtwTablice1")->trigger();
+    EXPECT_EQ(tab_.TableFile, NativePath(Path(QStringLiteral("names.tbl"))).string());
+    EXPECT_EQ(tab_.TableName, before.TableName);
+    EXPECT_EQ(tab_.Counts, before.Counts);
+    EXPECT_TRUE(Form().TableLoaded());
+    EXPECT_EQ(Form().windowTitle(), caption);
+    EXPECT_EQ(Form().StatusText(3), QStringLiteral("TABLICA"));
+    EXPECT_EQ(Text().Cell(0, 0), text);
+    EXPECT_TRUE(Form().FileOpen());
+  }
+
+  // Saving afterwards writes the table where it came from, never into a file the user did not get.
+  Item("SaveTable1")->trigger();
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("names.tbl"))), "[Names]\r\n41=a\r\n\r\n");
+  EXPECT_FALSE(FileExists(NativePath(missing)));
+}
+
+TEST_F(TForm1Table, FailedOpenOfTheFirstTableKeepsTheBuiltInOne) {
+  const QString missing = Path(QStringLiteral("none.tbl"));
+  script_.ExpectOpenFile(missing).ExpectErrorBox(LoadErrorText(missing));
+  Item("OtwTablice1")->trigger();
+  EXPECT_EQ(tab_.TableFile, "");
   EXPECT_FALSE(Form().TableLoaded());
-  EXPECT_TRUE(Form().FileOpen());
+  EXPECT_EQ(Form().StatusText(3), QStringLiteral("ASCI"));
+  // With no table file in use, saving still goes beside the ROM.
+  Item("SaveTable1")->trigger();
+  EXPECT_TRUE(FileExists(NativePath(Path(QStringLiteral("game.tbl")))));
+  EXPECT_FALSE(FileExists(NativePath(missing)));
 }
 
 TEST_F(TForm1Table, TableWithTooManyBookmarksSaysSo) {

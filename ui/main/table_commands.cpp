@@ -30,10 +30,12 @@ void TForm1::UseAsciiTable() {
 void TForm1::OtwTablice1Click() {
   openD_.SetFilterIndex(1);
   if (!openD_.Execute(interaction_)) return;
-  ClearBookmarkMenu();
   const std::filesystem::path file = ChangeFileExt(NativePath(openD_.FileName()), ".tbl");
-  tab_.TableFile = file.string();
+  // A file that cannot be read raises before anything changes: the table in use, its name, the
+  // caption and the bookmark menu all stay, so a later save cannot write it into the failed file.
   LoadTableFile(file);
+  ClearBookmarkMenu();
+  tab_.TableFile = file.string();
   tableLoaded_ = true;
   FillBookmarkMenu();
   SetCaption(true);
