@@ -191,14 +191,22 @@ TEST_F(TForm1TextEntry, CursorBelowTheLastLineIsScrolledIntoView) {
   EXPECT_EQ(cursor, PageLayout::Offset(0, last, 13) + 19);
 }
 
-TEST_F(TForm1TextEntry, CountIsModulo256AndMovesTheCursorByIt) {
+TEST_F(TForm1TextEntry, CursorMovesOnByEveryByteWrittenPast256) {
   OpenImage();
-  ClickCell(Hex(), 0, 0);
-  ExpectStrip(QString(299, QLatin1Char('b')), Qt::Key_Return);
-  QTest::keyClick(&Hex(), Qt::Key_A);
-  EXPECT_EQ(Image(0, 301), "a" + std::string(299, 'b') + ".");
-  EXPECT_EQ(FText().WrittenCount(), 300 % 256);
-  EXPECT_EQ(Cursor(), QPoint(300 % 256 % 16, 300 % 256 / 16));
+  const int rows = PageRows();
+  for (const int length : {255, 256, 300}) {
+    Form().Scroll->setValue(0);
+    ClickCell(Hex(), 0, 0);
+    ExpectStrip(QString(length - 1, QLatin1Char('b')), Qt::Key_Return);
+    QTest::keyClick(&Hex(), Qt::Key_A);
+    EXPECT_EQ(Image(0, static_cast<std::size_t>(length) + 1),
+              "a" + std::string(static_cast<std::size_t>(length) - 1, 'b') + ".");
+    EXPECT_EQ(FText().WrittenCount(), static_cast<std::size_t>(length));
+    // The cursor stands on the byte after the text, brought into the page's last line.
+    EXPECT_EQ(Form().CursorOffset(), static_cast<std::uint64_t>(length)) << length;
+    EXPECT_EQ(Cursor(), QPoint(length % 16, std::min(length / 16, rows - 1))) << length;
+    rom_.WriteBytes(0, bytes_.data(), bytes_.size());
+  }
 }
 
 TEST_F(TForm1TextEntry, EnterBackspaceAndEscapeOnTheGridOpenTheStripWithThem) {

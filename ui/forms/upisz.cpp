@@ -89,7 +89,7 @@ int TFText::ShowTextEdit(std::uint32_t offset) {
 void TFText::WstawTextDoRomu(const QString& text) {
   const std::vector<std::uint8_t> bytes = EncodeTypedText(tab_, ToCp1250(text));
   const std::size_t written = rom_.WriteBytes(textOffset_, bytes.data(), bytes.size());
-  writtenCount_ = static_cast<std::uint8_t>(written % 256);
+  writtenCount_ = written;
   accept();
 }
 

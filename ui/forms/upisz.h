@@ -60,8 +60,8 @@ class TFText : public QDialog {
   void WstawTextDoRomu(const QString& text);
 
   // --- queries -------------------------------------------------------------------------------
-  // Bytes written when the strip last closed, modulo 256; 0 after Escape.
-  std::uint8_t WrittenCount() const { return writtenCount_; }
+  // Bytes written when the strip last closed, however many; 0 after Escape.
+  std::size_t WrittenCount() const { return writtenCount_; }
   std::uint32_t TextOffset() const { return textOffset_; }
 
   // --- events --------------------------------------------------------------------------------
@@ -79,7 +79,7 @@ class TFText : public QDialog {
   Interaction& interaction_;
   StatusSink statusSink_;
   std::uint32_t textOffset_ = 0;
-  std::uint8_t writtenCount_ = 0;
+  std::size_t writtenCount_ = 0;
 };
 
 }  // namespace vexil
