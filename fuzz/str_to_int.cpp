@@ -1,0 +1,59 @@
+// Strict integer conversion against a reference that works on the digits as text: an optional sign,
+// one or more digits and nothing else, and a magnitude no longer (after its leading zeros) than the
+// 32-bit range allows. Every other text raises the conversion error that quotes it.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz/support/check.h"
+#include "platform/convert.h"
+#include "platform/errors.h"
+
+namespace {
+
+using vexil::fuzz::Escape;
+using vexil::fuzz::Require;
+
+std::optional<std::int64_t> Reference(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+  // Compared as text, so that no arithmetic of the reference can overflow.
+  const std::string_view limit = negative ? "2147483648" : "2147483647";
+  if (text.size() > limit.size() || (text.size() == limit.size() && text > limit)) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (const char c : text) value = value * 10 + (c - '0');
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::optional<std::int64_t> expected = Reference(text);
+  try {
+    const std::int32_t value = vexil::StrToInt(text);
+    Require(expected.has_value(), "StrToInt accepted a text that is no integer",
+            Escape(text) + " gave " + std::to_string(value));
+    Require(*expected == value, "StrToInt gave another value",
+            Escape(text) + " gave " + std::to_string(value) + ", not " + std::to_string(*expected));
+  } catch (const vexil::EConvertError& e) {
+    Require(!expected.has_value(), "StrToInt refused an integer",
+            Escape(text) + " is " + std::to_string(expected.value_or(0)));
+    const std::string message = "'" + text + "' is not a valid integer value";
+    Require(e.what() == message, "the conversion error does not quote the text",
+            "got " + Escape(e.what()) + "\nnot " + Escape(message));
+  }
+  return 0;
+}
