@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
 
   vexil::TForm1 form1(rom, tab, codec, interaction);
   interaction.SetParent(&form1);
-  vexil::TFDialog fDialog(&form1);
+  vexil::TFDialog fDialog(interaction, &form1);
   vexil::TfmETable fmETable(&form1);
   vexil::TDEdit dEdit(rom, interaction, &form1);
   vexil::TFText fText(rom, tab, settings, interaction, &form1);
