@@ -67,5 +67,31 @@ TEST_F(TForm1HexEdit, CancelledEditStillRedrawsThePage) {
   }
 }
 
+// Every Enter key with Alt opens the dialog: the main one, and the keypad's.
+TEST_F(TForm1HexEdit, AltWithEitherEnterKeyOpensTheDialog) {
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Return, Qt::AltModifier},
+      {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier},
+      {Qt::Key_Enter, Qt::AltModifier}};
+  ClickCell(Hex(), 2, 0);
+  for (const auto& [key, modifiers] : keys) {
+    script_.ExpectModal(QStringLiteral("DEdit"), [this](QDialog& form) {
+      return AnswerAsUser(form, [this](QDialog&) {
+        EXPECT_EQ(DEdit().EditOffset(), 2u);
+        QTest::mouseClick(DEdit().B2, Qt::LeftButton);
+      });
+    });
+    QTest::keyClick(&Hex(), key, modifiers);
+    EXPECT_TRUE(script_.Done()) << key;
+    // The headless platform gives no window the activation back when a dialog closes.
+    QApplication::setActiveWindow(form_.get());
+  }
+  // Enter alone is text for the strip, not the dialog.
+  script_.ExpectModal(QStringLiteral("FText"), [](QDialog& form) {
+    return AnswerAsUser(form, [](QDialog& strip) { QTest::keyClick(&strip, Qt::Key_Escape); });
+  });
+  QTest::keyClick(&Hex(), Qt::Key_Enter, Qt::KeypadModifier);
+}
+
 }  // namespace
 }  // namespace vexil::testing

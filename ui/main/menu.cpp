@@ -102,8 +102,12 @@ void TForm1::CreateMenu() {
   AddItem(edycja, "ZaznaczWszystkotCtrlA1", QStringLiteral("Z&aznacz Wszystko"),
           Keys(Qt::CTRL | Qt::Key_A), &TForm1::ZaznaczWszystkotCtrlA1Click);
   edycja->addSeparator();
-  AddItem(edycja, "EdytujHex1", QStringLiteral("Hex'a..."), Keys(Qt::ALT | Qt::Key_Return),
-          &TForm1::EdytujHex1Click);
+  QAction* edytujHex = AddItem(edycja, "EdytujHex1", QStringLiteral("Hex'a..."),
+                               Keys(Qt::ALT | Qt::Key_Return), &TForm1::EdytujHex1Click);
+  // Every Enter key answers, the keypad's too.
+  edytujHex->setShortcuts(QList<QKeySequence>{
+      Keys(Qt::ALT | Qt::Key_Return), Keys(Qt::ALT | Qt::Key_Enter),
+      Keys(QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_Enter))});
   AddItem(edycja, "WstawtCtrlIns1", QStringLiteral("&Dodaj do tablicy..."),
           Keys(Qt::CTRL | Qt::Key_Insert), &TForm1::WstawtCtrlIns1Click);
   edycja->addSeparator();
