@@ -1,0 +1,128 @@
+// Searches over the ROM image: the pattern search, the relative search by the differences between a
+// word's letters with the provisional alphabet built from its first hit, and the pointer text.
+//
+// The scans run at memory speed: the pattern search filters offsets on the pattern's two rarest
+// bytes and verifies the candidates, and falls back to a linear automaton when candidates come too
+// thick; the relative search compares byte differences 16 offsets at a time. Both give exactly what
+// a byte-by-byte scan from every offset gives.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rom/rom_image.h"
+#include "table/tab.h"
+
+namespace vexil {
+
+// ---- pattern search ----------------------------------------------------------------------------
+
+// The offset of the first occurrence of the n bytes of `pattern` that starts at or after `start`
+// and ends within the `size` bytes of `data`; `size` when there is none, when n is 0 or when
+// start + n exceeds size.
+std::uint32_t FindBytes(const std::uint8_t* data, std::uint32_t size, std::uint32_t start,
+                        const std::uint8_t* pattern, std::size_t n);
+
+// The bytes a search text stands for: in hex mode the text's digit pairs as they stand (a space or
+// a lowercase digit counts 0, a last odd character is ignored); otherwise the pairs of the text
+// encoded through the table's one-byte entries, leaving out characters no entry covers. Patterns
+// longer than the prompt allows (long one-byte keys) are kept whole.
+std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode);
+
+// Cells selected on a hit: half the text's characters in hex mode, one per character otherwise,
+// whatever the table encodes the characters to.
+std::uint32_t FindSelectionLength(std::string_view text, bool hexMode);
+
+// ---- relative search ---------------------------------------------------------------------------
+
+constexpr std::size_t kMaxRelResults = 31;
+
+// Every offset i with i + L <= size where the word's letter differences equal the byte differences
+// modulo 256: for each neighbouring pair j, j + 1 of `text` (neither a space), data[i + j] equals
+// data[i + j + 1] plus text[j] - text[j + 1]. A text shorter than two characters matches nowhere; a
+// text of spaces only matches everywhere. The first `capacity` matching offsets go to `first` in
+// ascending order; the result counts them all, the scan always covering the whole image.
+std::uint32_t RelativeMatches(const std::uint8_t* data, std::uint32_t size, std::string_view text,
+                              std::uint32_t* first, std::size_t capacity);
+
+// One alphabet entry: a key in the table's one-byte form and its one-letter text.
+struct AlphabetEntry {
+  std::string key;
+  char letter = 0;
+};
+using Alphabet = std::array<AlphabetEntry, 26>;
+
+// The provisional alphabet from the letter bases: when lowerBase is not -1, "a" to "z" on the keys
+// lowerBase to lowerBase + 25; then, when upperBase is not -1, "A" to "Z" on upperBase onwards over
+// the same entries. A key is the value in uppercase hex with at least two digits, a negative value
+// the eight digits of its 32-bit two's complement ("FFFFFFEC"), a value past FF as many digits as
+// it needs ("119"). Nothing when both bases are -1.
+std::optional<Alphabet> AlphabetFor(std::int16_t lowerBase, std::int16_t upperBase);
+
+// Writes AlphabetFor's entries into one-byte slots 0 to 25 of the table and sets their count to 26;
+// entries 26 and above, the other key lengths and everything else stay as they were. False, with
+// nothing written, when there is no alphabet.
+bool WriteAlphabet(Tab& tab, std::int16_t lowerBase, std::int16_t upperBase);
+
+// ---- pointer search ----------------------------------------------------------------------------
+
+// The hex digits of a little-endian 16-bit pointer to `offset`: its low byte, then the byte above
+// it ("3412" for 1234h); the bits above the low 16 play no part.
+std::string PointerText(std::uint32_t offset);
+
+// ---- the search state of a run -----------------------------------------------------------------
+
+// What the searches keep between commands. One instance per run, owned by the application.
+class SearchState {
+ public:
+  // Where FindPattern starts: 0 except while a find-next runs.
+  std::uint32_t SearchStart = 0;
+  // The text of the last FindPattern call, found or not: the find prompt's text and F3's pattern.
+  std::string LastSearchText;
+
+  // Hits of the last relative search in ascending order; the design's entry k is RelResults[k - 1].
+  // Entries from RelCount on keep what an earlier search left.
+  std::array<std::uint32_t, kMaxRelResults> RelResults{};
+  std::uint8_t RelCount = 0;  // valid entries of RelResults, 0 to 31
+  std::uint8_t RelIndex = 0;  // 0-based number of the current hit for stepping
+  // Byte values that stand for "a" and "A", or -1 for none. They may lie outside 0 to 255.
+  std::int16_t LowerBase = 0;
+  std::int16_t UpperBase = 0;
+  // Every match of the last relative search, also those past the 31st that were dropped. Not
+  // shown by the program.
+  std::uint32_t RelTotal = 0;
+
+  // commands
+
+  // The first match of the search text at or after SearchStart, or the image's size for none. Sets
+  // LastSearchText to `text` in every case.
+  std::uint32_t FindPattern(const RomImage& rom, const Tab& tab, std::string_view text,
+                            bool hexMode);
+
+  // Scans the whole image for the word and keeps its first 31 hits. Gives RelResults' entry 1,
+  // which means something only when RelCount is above 0 (else it is an earlier search's).
+  std::uint32_t RelativeSearch(const RomImage& rom, std::string_view text);
+  // Stores the offset as the next hit while fewer than 31 are stored; otherwise drops it.
+  void AddRelResult(std::uint32_t offset);
+  // Sets the base of the letter case that the text's first character has, from the byte at the
+  // first hit: a lowercase first letter (code 97 and above) sets LowerBase and clears UpperBase to
+  // -1; an uppercase one (65 to 96) sets UpperBase only; anything lower changes neither. Nothing
+  // changes for an empty text or a hit outside the image.
+  void FindLetterBase(const RomImage& rom, std::string_view text, std::uint32_t firstHit);
+
+  // What "Znajdź następny" (forward) and "Znajdź poprzedni" of the relative search do: RelIndex
+  // moves as a byte (0 - 1 is 255) unless there is exactly one hit, and goes back to 0 when it
+  // passes RelCount - 1 (always so when there are no hits).
+  struct Step {
+    std::string status;        // "Szukane %d/%d": RelIndex + 1 and RelCount
+    bool jump = false;         // there are hits to show
+    std::uint32_t offset = 0;  // the hit to show when jump is true
+  };
+  Step StepRelIndex(bool forward);
+};
+
+}  // namespace vexil
