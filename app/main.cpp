@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "rom/rom_image.h"
+#include "rom/search.h"
 #include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -30,10 +31,11 @@ int main(int argc, char** argv) {
   vexil::RomImage rom;
   vexil::Tab tab;
   vexil::TableCodec codec;
+  vexil::SearchState search;
   vexil::Settings settings;
   vexil::QtInteraction interaction;
 
-  vexil::TForm1 form1(rom, tab, codec, interaction);
+  vexil::TForm1 form1(rom, tab, codec, search, interaction);
   interaction.SetParent(&form1);
   vexil::TFDialog fDialog(interaction, &form1);
   vexil::TfmETable fmETable(&form1);

@@ -29,6 +29,7 @@
 #include "bench/support/collector.h"
 #include "bench/support/rom_fixtures.h"
 #include "rom/rom_image.h"
+#include "rom/search.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/main/form1.h"
@@ -101,6 +102,7 @@ struct Window {
   Tab tab;
   vexil::RomImage rom;
   TableCodec codec;
+  vexil::SearchState search;
   NoDialogs dialogs;
   std::unique_ptr<TForm1> form;
   PaintCounter counter;
@@ -122,7 +124,7 @@ struct Window {
       out.write(reinterpret_cast<const char*>(image.data()),
                 static_cast<std::streamsize>(image.size()));
     }
-    form = std::make_unique<TForm1>(rom, tab, codec, dialogs);
+    form = std::make_unique<TForm1>(rom, tab, codec, search, dialogs);
     // Wide enough that the text column never needs its scroll bar, tall enough for 60 rows.
     form->resize(1600, 1250);
     form->show();

@@ -80,6 +80,9 @@ namespace {
 // nobody else would, and the window's keys would go on arriving without its focus.
 int ExecAndReturnFocus(QDialog& dialog) {
   const QPointer<QWidget> below = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  // A command may have disabled the window below, which Qt would pass on to the dialog; a window
+  // can be enabled on its own.
+  dialog.setEnabled(true);
   const int result = dialog.exec();
   if (below && below->isVisible()) below->activateWindow();
   return result;

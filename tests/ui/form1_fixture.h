@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "rom/rom_image.h"
+#include "rom/search.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "tests/widgets/support/qt_print.h"
@@ -36,7 +37,7 @@ class Form1Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    form_ = std::make_unique<TForm1>(rom_, tab_, codec_, script_);
+    form_ = std::make_unique<TForm1>(rom_, tab_, codec_, search_, script_);
     fDialog_ = std::make_unique<TFDialog>(script_, form_.get());
     fmETable_ = std::make_unique<TfmETable>(form_.get());
     dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());
@@ -129,6 +130,7 @@ class Form1Fixture : public ::testing::Test {
   RomImage rom_;
   Tab tab_;
   TableCodec codec_;
+  SearchState search_;
   Settings settings_;
   ScriptedInteraction script_;
   std::unique_ptr<TForm1> form_;

@@ -51,12 +51,13 @@ QString FileNamePart(const QString& path) {
   return QFileInfo(path).fileName();
 }
 
-TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, Interaction& interaction,
-               QWidget* parent)
+TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search,
+               Interaction& interaction, QWidget* parent)
     : QMainWindow(parent),
       rom_(rom),
       tab_(tab),
       codec_(codec),
+      search_(search),
       interaction_(interaction),
       openD_(FileDialogKind::Open, kFilter),
       saveD_(FileDialogKind::Save, kFilter) {

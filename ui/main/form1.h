@@ -8,6 +8,7 @@
 //   cursor_keys.cpp     the cursor, the keys on the hex grid, selecting, JumpTo
 //   clipboard.cpp       copy and paste
 //   edit_commands.cpp   text entry and the hex edit dialog
+//   search_commands.cpp pattern, relative and pointer search, going to an address
 //   later_commands.cpp  handlers whose commands come with their own features
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "widgets/interaction.h"
 
@@ -31,6 +33,7 @@ class QScrollBar;
 namespace vexil {
 
 class RomImage;
+class SearchState;
 class StringGrid;
 class TableCodec;
 class TDEdit;
@@ -73,8 +76,8 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  TForm1(RomImage& rom, Tab& tab, TableCodec& codec, Interaction& interaction,
-         QWidget* parent = nullptr);
+  TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search,
+         Interaction& interaction, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // --- queries ---------------------------------------------------------------------------
@@ -153,9 +156,7 @@ class TForm1 : public QMainWindow {
   // The built-in table, with its effect on the text column and the status bar.
   void UseAsciiTable();
 
-  // --- handlers whose commands come with their features ----------------------------------
-  void WstawtCtrlIns1Click();
-  void PreferencjetAltEnter1Click();
+  // --- search commands -------------------------------------------------------------------
   void ZnajdtAltF1Click();
   void ZnajdZnw1Click();
   void RelatyvneSzukanie1Click();
@@ -164,6 +165,12 @@ class TForm1 : public QMainWindow {
   void ZnajdzPointer1Click();
   void Goto1Click();
   void GotoZnw1Click();
+  // The relative search's provisional alphabet, from the letter bases of its first hit.
+  void BuildAlphabetTable();
+
+  // --- handlers whose commands come with their features ----------------------------------
+  void WstawtCtrlIns1Click();
+  void PreferencjetAltEnter1Click();
   void EditTable1Click();
   void AddBookMark1Click();
   void DeleteBokmark1Click();
@@ -196,6 +203,19 @@ class TForm1 : public QMainWindow {
     TForm1& form_;
   };
 
+  // Disables the window for the length of a command, with the wait panel when asked, and gives
+  // both back however the command ends.
+  class CommandGuard {
+   public:
+    CommandGuard(TForm1& form, bool wait);
+    ~CommandGuard();
+    CommandGuard(const CommandGuard&) = delete;
+    CommandGuard& operator=(const CommandGuard&) = delete;
+
+   private:
+    TForm1& form_;
+  };
+
   void CreateControls();
   void CreateMenu();
   void LayOutColumns();
@@ -212,10 +232,16 @@ class TForm1 : public QMainWindow {
   void ShowPosition(std::uint64_t offset);
   void ReportLinesLeftOut(std::size_t lines);
   void LoadTableFile(const std::filesystem::path& file);
+  // The offset of the page's second line, where a find-next starts.
+  std::uint32_t SecondRowOffset() const;
+  // FindPattern from `start` (SearchStart only for the call), then JumpTo the hit.
+  void FindFrom(std::uint32_t start, std::string_view text, bool hexMode);
+  void StepRelativeHit(bool forward);
 
   RomImage& rom_;
   Tab& tab_;
   TableCodec& codec_;
+  SearchState& search_;
   Interaction& interaction_;
 
   bool fileOpen_ = false;

@@ -7,16 +7,6 @@ namespace vexil {
 void TForm1::WstawtCtrlIns1Click() {}
 void TForm1::PreferencjetAltEnter1Click() {}
 
-// Pattern, relative and pointer search, and going to an address.
-void TForm1::ZnajdtAltF1Click() {}
-void TForm1::ZnajdZnw1Click() {}
-void TForm1::RelatyvneSzukanie1Click() {}
-void TForm1::ZnajdNastpne1Click() {}
-void TForm1::ZnajdPoprzednie1Click() {}
-void TForm1::ZnajdzPointer1Click() {}
-void TForm1::Goto1Click() {}
-void TForm1::GotoZnw1Click() {}
-
 // The table editor and the bookmarks.
 void TForm1::EditTable1Click() {}
 void TForm1::AddBookMark1Click() {}
