@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <random>
 
 #include "platform/errors.h"
 
 namespace vexil {
 namespace {
+
+// Said of a FIFO, a socket or a device where a regular file is needed.
+constexpr int kNotARegularFile = ENOTSUP;
 
 [[noreturn]] void Fail(const std::filesystem::path& path, int error = errno) {
   throw EInOutError(error, path);
@@ -34,26 +38,56 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::filesystem:
   }
 }
 
-// The file a write should replace: a symbolic link is followed so that the link stays a link.
-std::filesystem::path ReplaceTarget(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-    const auto resolved = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) return resolved;
+// Only a regular file holds a ROM or a table: a FIFO or a device reads as an endless or empty
+// stream, a socket cannot be opened at all. A folder keeps its own error.
+void RefuseUnlessRegular(const struct stat& st, const std::filesystem::path& path) {
+  if (S_ISREG(st.st_mode)) return;
+  Fail(path, S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile);
+}
+
+// The file a write should replace. rename() replaces a link itself, so the chain of links is
+// followed here; a dangling link names the file to create, and every link stays a link.
+struct ReplaceTarget {
+  std::filesystem::path path;
+  bool exists = false;
+  struct stat st {};
+};
+
+ReplaceTarget ResolveReplaceTarget(const std::filesystem::path& path) {
+  constexpr int kMaxLinks = 40;  // as many as the kernel follows
+  ReplaceTarget target{path};
+  for (int hops = 0;; ++hops) {
+    if (::lstat(target.path.c_str(), &target.st) != 0) {
+      if (errno != ENOENT) Fail(path);
+      return target;  // a dangling link names the file to create
+    }
+    if (!S_ISLNK(target.st.st_mode)) {
+      target.exists = true;
+      return target;
+    }
+    if (hops == kMaxLinks) Fail(path, ELOOP);
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(target.path, ec);
+    if (ec) Fail(path, ec.value());
+    // A relative target counts from the link's own folder. Not normalised: ".." after a linked
+    // folder must be the kernel's, not a lexical one.
+    target.path = next.is_absolute() ? next : target.path.parent_path() / next;
   }
-  return path;
 }
 
 // Removes the temporary file unless the rename took it.
 class TempFile {
  public:
   explicit TempFile(const std::filesystem::path& target) {
-    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const auto folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name(1, '.');  // appended: GCC 12 falsely warns (-Wrestrict) on "." + std::string
-      name.append(target.filename().string()).append(".tmp").append(std::to_string(random() % 1000000000));
+      name.append(target.filename().string())
+          .append(".tmp")
+          .append(std::to_string(random() % 1000000000));
       path_ = folder / name;
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ >= 0) return;
@@ -81,8 +115,22 @@ class TempFile {
 }  // namespace
 
 InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Refused before opening where we can: opening a device may have effects of its own.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) RefuseUnlessRegular(st, path_);
+  // Non-blocking, so that a FIFO put there since cannot hold the open until a writer comes.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) Fail(path_);
+  try {
+    if (::fstat(fd_, &st) != 0) Fail(path_);
+    RefuseUnlessRegular(st, path_);
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(path_);
+  } catch (...) {
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
 }
 
 InputFile::~InputFile() {
@@ -92,7 +140,6 @@ InputFile::~InputFile() {
 std::uint64_t InputFile::Size() const {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) Fail(path_);
-  if (S_ISDIR(st.st_mode)) Fail(path_, EISDIR);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -126,11 +173,11 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_t size) {
-  const auto target = ReplaceTarget(path);
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) Fail(path);
-  if (exists && S_ISDIR(old.st_mode)) Fail(path, EISDIR);
+  const ReplaceTarget resolved = ResolveReplaceTarget(path);
+  const std::filesystem::path& target = resolved.path;
+  const struct stat& old = resolved.st;
+  const bool exists = resolved.exists;
+  if (exists) RefuseUnlessRegular(old, path);
   if (exists && (old.st_mode & S_IWUSR) == 0) Fail(path, EACCES);
 
   TempFile temp(target);
@@ -157,6 +204,10 @@ void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_
   }
 }
 
+void IgnoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool FileExists(const std::filesystem::path& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -172,7 +223,8 @@ void SetReadOnly(const std::filesystem::path& path, bool readOnly) {
   if (wanted != mode && ::chmod(path.c_str(), wanted) != 0) Fail(path);
 }
 
-std::filesystem::path ChangeFileExt(const std::filesystem::path& path, const std::string& extension) {
+std::filesystem::path ChangeFileExt(const std::filesystem::path& path,
+                                    const std::string& extension) {
   std::filesystem::path result = path;
   result.replace_extension(extension);
   return result;

@@ -9,7 +9,9 @@
 
 namespace vexil {
 
-// A file opened for reading only. Closed by the destructor; Close() reports a failing close.
+// A regular file opened for reading only. Closed by the destructor; Close() reports a failing
+// close. A folder is refused with EISDIR; a FIFO, a socket or a device with ENOTSUP, at once: the
+// open never waits for a writer.
 class InputFile {
  public:
   explicit InputFile(const std::filesystem::path& path);
@@ -38,7 +40,14 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // to a temporary file in the same folder, which is flushed to disk and renamed over the target.
 // A failure at any step leaves the old file whole. An existing target keeps its permission bits;
 // a target whose owner may not write it is refused with EACCES, as a plain write would be.
+// A symbolic link is written through and stays a link, a dangling one creating its target; a chain
+// of more than 40 links is ELOOP. A target that is not a regular file is refused (EISDIR for a
+// folder, ENOTSUP for the rest). The rename breaks a hard link, and the folder must be writable.
 void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_t size);
+
+// Makes a write that reaches the file-size limit fail with EFBIG, as any other failed write,
+// instead of killing the process before the temporary file is removed. Called once at start.
+void IgnoreFileSizeSignal();
 
 bool FileExists(const std::filesystem::path& path);
 

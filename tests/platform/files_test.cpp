@@ -11,12 +11,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "platform/errors.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {
@@ -24,8 +26,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vexil::testing::FifoWriterStandby, vexil::testing::KindOf, vexil::testing::MakeCharDevice,
+    vexil::testing::MakeFifo, vexil::testing::MakeSocket;
 using vexil::testing::InOutErrorOf, vexil::testing::ModeOf, vexil::testing::NamesIn,
     vexil::testing::ReadFile, vexil::testing::TempFolder, vexil::testing::WriteFile;
+
+// Everything below `folder`, links not followed: a file as its mode and bytes, a link as the text
+// it holds, anything else as its kind. Shows at once a file written, a link replaced, a node
+// replaced by a file, or a temporary file left behind, wherever it happened.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const fs::path& path = entry.path();
+    const std::string kind = KindOf(path);
+    std::string& seen = tree[path.lexically_relative(folder).string()];
+    if (kind == "file") {
+      seen = "file " + std::to_string(ModeOf(path)) + ": " + ReadFile(path);
+    } else if (kind == "link") {
+      seen = "link -> " + fs::read_symlink(path).string();
+    } else {
+      seen = kind;
+    }
+  }
+  return tree;
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
 
 // A fresh folder per test, removed with everything in it afterwards.
 class FilesTest : public ::testing::Test {
@@ -53,6 +83,65 @@ TEST_F(FilesTest, ReadWholeFileRaisesForWhatIsNotAReadableFile) {
   WriteFile(Dir() / "file", "x");
   EXPECT_EQ(InOutErrorOf([&] { ReadWholeFile(Dir() / "file" / "below"); }), ENOTDIR);
 }
+
+struct NotAFile {
+  const char* name;
+  int error;
+  // Makes the thing in the folder (a FIFO is always named "fifo") and gives the path to read.
+  fs::path (*make)(const fs::path& dir);
+};
+
+void PrintTo(const NotAFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadNotAFile : public FilesTest, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(ReadNotAFile, IsRefusedAtOnceAndLeftAsItWas) {
+  const fs::path path = GetParam().make(Dir());
+  const std::string kind = KindOf(path);
+  const FifoWriterStandby standby(Dir() / "fifo");  // an open that waits fails the test, not hangs
+  const std::size_t descriptors = OpenDescriptors();
+
+  EXPECT_EQ(InOutErrorOf([&] { ReadWholeFile(path); }), GetParam().error);
+  EXPECT_EQ(InOutErrorOf([&] { InputFile file(path); }), GetParam().error);
+
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_EQ(KindOf(path), kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReadNotAFile,
+    ::testing::Values(NotAFile{"Fifo", ENOTSUP,
+                               [](const fs::path& dir) {
+                                 MakeFifo(dir / "fifo");
+                                 return dir / "fifo";
+                               }},
+                      NotAFile{"LinkToAFifo", ENOTSUP,
+                               [](const fs::path& dir) {
+                                 MakeFifo(dir / "fifo");
+                                 fs::create_symlink("fifo", dir / "game.gb");
+                                 return dir / "game.gb";
+                               }},
+                      NotAFile{"Socket", ENOTSUP,
+                               [](const fs::path& dir) {
+                                 MakeSocket(dir / "game.gb");
+                                 return dir / "game.gb";
+                               }},
+                      // Reads as empty, and is there for everyone to read.
+                      NotAFile{"Device", ENOTSUP,
+                               [](const fs::path&) { return fs::path("/dev/null"); }},
+                      NotAFile{"Folder", EISDIR,
+                               [](const fs::path& dir) {
+                                 fs::create_directory(dir / "game.gb");
+                                 return dir / "game.gb";
+                               }},
+                      NotAFile{"DanglingLink", ENOENT,
+                               [](const fs::path& dir) {
+                                 fs::create_symlink("missing.gb", dir / "game.gb");
+                                 return dir / "game.gb";
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesTest, InOutErrorNamesTheFile) {
   const fs::path missing = Dir() / "missing.tbl";
@@ -146,6 +235,114 @@ TEST_F(FilesTest, ReplaceFileThroughALinkReplacesTheFileItPointsAt) {
   EXPECT_EQ(NamesIn(Dir()), (std::set<std::string>{"link.bin", "real.bin"}));
 }
 
+struct LinkCase {
+  const char* name;
+  // Makes the links (and decoys) in the folder and gives the path to save to.
+  fs::path (*make)(const fs::path& dir);
+  // The one file the save writes, relative to the folder; every link stays as it was.
+  const char* written;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReplaceFileThroughLinks : public FilesTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ReplaceFileThroughLinks, WritesTheFileAtTheEndOfTheChainAndKeepsEveryLink) {
+  const fs::path save = GetParam().make(Dir());
+  const fs::path written = Dir() / GetParam().written;
+  const bool existed = KindOf(written) == "file";
+  const mode_t oldMode = existed ? ModeOf(written) : 0;
+  auto expected = Tree(Dir());
+
+  ReplaceFile(save, "new", 3);
+
+  ASSERT_EQ(KindOf(written), "file");
+  // An old file keeps its mode; a new one gets whatever the umask gives.
+  expected[GetParam().written] =
+      "file " + std::to_string(existed ? oldMode : ModeOf(written)) + ": new";
+  EXPECT_EQ(Tree(Dir()), expected);
+}
+
+// l0 -> l1 -> ... -> rom.gb, `links` links in all. The names are built as paths: GCC 12 falsely
+// warns (-Wrestrict) on "l" + std::string when optimising.
+fs::path LinkChain(const fs::path& dir, int links) {
+  const auto name = [](int i) { return fs::path("l").concat(std::to_string(i)); };
+  for (int i = 0; i < links; ++i)
+    fs::create_symlink(i + 1 < links ? name(i + 1) : fs::path("rom.gb"), dir / name(i));
+  return dir / name(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ReplaceFileThroughLinks,
+    ::testing::Values(
+        LinkCase{"ToAnExistingFile",
+                 [](const fs::path& dir) {
+                   WriteFile(dir / "rom.gb", "old content");
+                   ::chmod((dir / "rom.gb").c_str(), 0640);
+                   fs::create_symlink("rom.gb", dir / "link.gb");
+                   return dir / "link.gb";
+                 },
+                 "rom.gb"},
+        LinkCase{"DanglingCreatesItsTarget",
+                 [](const fs::path& dir) {
+                   fs::create_symlink("rom.gb", dir / "link.gb");
+                   return dir / "link.gb";
+                 },
+                 "rom.gb"},
+        LinkCase{"AbsoluteAndDangling",
+                 [](const fs::path& dir) {
+                   fs::create_directory(dir / "roms");
+                   fs::create_symlink(dir / "roms" / "rom.gb", dir / "link.gb");
+                   return dir / "link.gb";
+                 },
+                 "roms/rom.gb"},
+        LinkCase{"RelativeFromAnotherFolder",
+                 [](const fs::path& dir) {
+                   fs::create_directory(dir / "roms");
+                   fs::create_directory(dir / "links");
+                   WriteFile(dir / "roms" / "rom.gb", "old");
+                   WriteFile(dir / "rom.gb", "decoy");
+                   fs::create_symlink("../roms/rom.gb", dir / "links" / "rom.gb");
+                   return dir / "links" / "rom.gb";
+                 },
+                 "roms/rom.gb"},
+        // The second link's relative text counts from its own folder, not from the first's.
+        LinkCase{"EachLinkFromItsOwnFolder",
+                 [](const fs::path& dir) {
+                   fs::create_directory(dir / "a");
+                   fs::create_directory(dir / "b");
+                   WriteFile(dir / "a" / "rom.gb", "decoy");
+                   fs::create_symlink(dir / "b" / "second", dir / "a" / "first");
+                   fs::create_symlink("rom.gb", dir / "b" / "second");
+                   return dir / "a" / "first";
+                 },
+                 "b/rom.gb"},
+        // "alias/.." is the folder above "real/sub", where a lexical ".." would land in `dir`.
+        LinkCase{"DotDotAfterALinkedFolder",
+                 [](const fs::path& dir) {
+                   fs::create_directories(dir / "real" / "sub");
+                   fs::create_directory_symlink("real/sub", dir / "alias");
+                   WriteFile(dir / "rom.gb", "decoy");
+                   fs::create_symlink("../rom.gb", dir / "real" / "sub" / "link.gb");
+                   return dir / "alias" / "link.gb";
+                 },
+                 "real/rom.gb"},
+        LinkCase{"ChainOfFortyLinks", [](const fs::path& dir) { return LinkChain(dir, 40); },
+                 "rom.gb"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilesTest, ReplaceFileBreaksAHardLink) {
+  // The rename gives the name a new file; the other name keeps the old one.
+  WriteFile(Dir() / "rom.gb", "old");
+  fs::create_hard_link(Dir() / "rom.gb", Dir() / "copy.gb");
+  ReplaceFile(Dir() / "rom.gb", "new", 3);
+  EXPECT_EQ(ReadFile(Dir() / "rom.gb"), "new");
+  EXPECT_EQ(ReadFile(Dir() / "copy.gb"), "old");
+  EXPECT_EQ(fs::hard_link_count(Dir() / "rom.gb"), 1u);
+}
+
 struct FailingTarget {
   const char* name;
   int error;
@@ -166,11 +363,14 @@ TEST_P(ReplaceFileFailures, RaiseTheErrorAndLeaveEverythingAsItWas) {
   const auto namesBefore = NamesIn(Dir());
   const mode_t oldMode = ModeOf(Dir() / "old.bin");
 
+  const auto treeBefore = Tree(Dir());
+
   EXPECT_EQ(InOutErrorOf([&] { ReplaceFile(target, "new", 3); }), GetParam().error);
 
   EXPECT_EQ(ReadFile(Dir() / "old.bin"), "old content");
   EXPECT_EQ(ModeOf(Dir() / "old.bin"), oldMode);
   EXPECT_EQ(NamesIn(Dir()), namesBefore);  // no temporary file left
+  EXPECT_EQ(Tree(Dir()), treeBefore);      // nothing created, replaced or written anywhere
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,8 +398,126 @@ INSTANTIATE_TEST_SUITE_P(
         FailingTarget{"FolderDoesNotExist", ENOENT,
                       [](const fs::path& dir) { return dir / "missing" / "new.bin"; }},
         FailingTarget{"FolderIsAFile", ENOTDIR,
-                      [](const fs::path& dir) { return dir / "old.bin" / "new.bin"; }}),
+                      [](const fs::path& dir) { return dir / "old.bin" / "new.bin"; }},
+        FailingTarget{"TargetIsAFifo", ENOTSUP,
+                      [](const fs::path& dir) {
+                        MakeFifo(dir / "rom.gb");
+                        return dir / "rom.gb";
+                      }},
+        FailingTarget{"TargetIsASocket", ENOTSUP,
+                      [](const fs::path& dir) {
+                        MakeSocket(dir / "rom.gb");
+                        return dir / "rom.gb";
+                      }},
+        FailingTarget{"LinkToAFifo", ENOTSUP,
+                      [](const fs::path& dir) {
+                        MakeFifo(dir / "fifo");
+                        fs::create_symlink("fifo", dir / "rom.gb");
+                        return dir / "rom.gb";
+                      }},
+        FailingTarget{"LinkToAFolder", EISDIR,
+                      [](const fs::path& dir) {
+                        fs::create_directory(dir / "folder");
+                        fs::create_symlink("folder", dir / "rom.gb");
+                        return dir / "rom.gb";
+                      }},
+        FailingTarget{"DanglingLinkIntoAMissingFolder", ENOENT,
+                      [](const fs::path& dir) {
+                        fs::create_symlink("missing/rom.gb", dir / "rom.gb");
+                        return dir / "rom.gb";
+                      }},
+        FailingTarget{"LinkToItself", ELOOP,
+                      [](const fs::path& dir) {
+                        fs::create_symlink("rom.gb", dir / "rom.gb");
+                        return dir / "rom.gb";
+                      }},
+        FailingTarget{"LinksInALoop", ELOOP,
+                      [](const fs::path& dir) {
+                        fs::create_symlink("b.gb", dir / "a.gb");
+                        fs::create_symlink("a.gb", dir / "b.gb");
+                        return dir / "a.gb";
+                      }},
+        FailingTarget{"ChainOfFortyOneLinks", ELOOP,
+                      [](const fs::path& dir) { return LinkChain(dir, 41); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilesTest, ReplaceFileRefusesADevice) {
+  if (!MakeCharDevice(Dir() / "rom.gb")) GTEST_SKIP() << "cannot make a device node here";
+  const auto before = Tree(Dir());
+  EXPECT_EQ(InOutErrorOf([&] { ReplaceFile(Dir() / "rom.gb", "new", 3); }), ENOTSUP);
+  EXPECT_EQ(Tree(Dir()), before);
+}
+
+// Each runs the save in a child process of its own: one drops root, one dies by a signal.
+class ReplaceFileDeathTest : public FilesTest {};
+
+// Runs `save`, then ends the process with the error number it raised, 0 when none.
+template <typename Save>
+[[noreturn]] void ExitWithTheErrorOf(Save save) {
+  try {
+    save();
+  } catch (const EInOutError& e) {
+    std::_Exit(e.ErrorCode());
+  } catch (...) {
+    std::_Exit(255);
+  }
+  std::_Exit(0);
+}
+
+TEST_F(ReplaceFileDeathTest, AWritableFileInAFolderThatMayNotBeWrittenIsRefused) {
+  const fs::path folder = Dir() / "roms";
+  fs::create_directory(folder);
+  WriteFile(folder / "rom.gb", "old");
+  ASSERT_EQ(::chmod((folder / "rom.gb").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  EXPECT_EXIT(
+      {
+        // Root may write in any folder: the save runs as nobody, whom the folder shuts out.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(201);
+        // The file itself is writable and reachable, so only the folder can refuse.
+        if (::access((folder / "rom.gb").c_str(), W_OK) != 0) std::_Exit(202);
+        ExitWithTheErrorOf([&] { ReplaceFile(folder / "rom.gb", "new", 3); });
+      },
+      ::testing::ExitedWithCode(EACCES), "");
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  EXPECT_EQ(ReadFile(folder / "rom.gb"), "old");
+  EXPECT_EQ(NamesIn(folder), std::set<std::string>{"rom.gb"});
+}
+
+TEST_F(ReplaceFileDeathTest, ASaveOverTheFileSizeLimitRaisesEfbigOnceTheSignalIsIgnored) {
+  constexpr rlim_t kCap = 64 * 1024;
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < kCap) GTEST_SKIP() << "limit too low";
+  const fs::path rom = Dir() / "rom.gb";
+  const std::string old(3000, 'o');
+  WriteFile(rom, old);
+  ASSERT_EQ(::chmod(rom.c_str(), 0640), 0);
+  const std::string bytes(256 * 1024, 'n');
+  const auto save = [&](bool ignore) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (ignore) IgnoreFileSizeSignal();
+    rlimit capped = limit;
+    capped.rlim_cur = kCap;
+    if (::setrlimit(RLIMIT_FSIZE, &capped) != 0) std::_Exit(203);
+    ExitWithTheErrorOf([&] { ReplaceFile(rom, bytes.data(), bytes.size()); });
+  };
+
+  // As it was: the limit kills the process in the middle of the write, the temporary file stays.
+  EXPECT_EXIT(save(false), ::testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EQ(ReadFile(rom), old);
+  EXPECT_EQ(NamesIn(Dir()).size(), 2u);
+  for (const auto& name : NamesIn(Dir()))
+    if (name != "rom.gb") fs::remove(Dir() / name);
+
+  EXPECT_EXIT(save(true), ::testing::ExitedWithCode(EFBIG), "");
+  EXPECT_EQ(ReadFile(rom), old);
+  EXPECT_EQ(ModeOf(rom), 0640u);
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});
+}
 
 // Caps the size of the files this process may write, so that a write fails part-way with EFBIG;
 // unlike permissions, the cap holds for root too. Nothing may be printed while it is in force.

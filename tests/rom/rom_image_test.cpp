@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/special_files.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {
@@ -163,6 +164,27 @@ TEST_F(RomImageTest, FileThatCannotBeReadRaisesAndLeavesNothingHeld) {
     EXPECT_EQ(InOutErrorOf([&] { rom.LoadRom(c.file); }), c.error);
     ExpectNothingHeld(rom);
   }
+}
+
+TEST_F(RomImageTest, WhatIsNotARegularFileIsRefusedAtOnceAndLeavesNothingHeld) {
+  // A FIFO once held the open until a writer came and then loaded as an empty image.
+  vexil::testing::MakeFifo(Dir() / "fifo.gb");
+  vexil::testing::MakeSocket(Dir() / "socket.gb");
+  fs::create_symlink("fifo.gb", Dir() / "link.gb");
+  const vexil::testing::FifoWriterStandby standby(Dir() / "fifo.gb");
+  for (const fs::path& file :
+       {Dir() / "fifo.gb", Dir() / "link.gb", Dir() / "socket.gb", fs::path("/dev/null")}) {
+    SCOPED_TRACE(file.string());
+    WriteFile(Dir() / "game.gb", RomBytes(32));
+    RomImage rom;
+    ASSERT_TRUE(rom.LoadRom(Dir() / "game.gb"));
+    const std::size_t descriptors = OpenDescriptors();
+    EXPECT_EQ(InOutErrorOf([&] { rom.LoadRom(file); }), ENOTSUP);
+    ExpectNothingHeld(rom);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+  }
+  EXPECT_EQ(vexil::testing::KindOf(Dir() / "fifo.gb"), "fifo");
+  EXPECT_EQ(vexil::testing::KindOf(Dir() / "socket.gb"), "socket");
 }
 
 struct ModeChange {

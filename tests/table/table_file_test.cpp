@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "table/tab.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {
@@ -535,6 +536,21 @@ TEST(LoadTable, FileThatCannotBeReadLeavesTheTableAsItWas) {
     const Tab before = Prefilled("old");
     Tab tab = before;
     EXPECT_EQ(InOutErrorOf([&] { LoadTable(tab, c.file); }), c.error);
+    EXPECT_THAT(Differences(tab, before), IsEmpty());
+  }
+}
+
+TEST(LoadTable, WhatIsNotARegularFileIsRefusedAtOnceAndLeavesTheTableAsItWas) {
+  // A FIFO once held the open until a writer came and then loaded as an empty table.
+  TempFolder dir;
+  vexil::testing::MakeFifo(dir / "fifo.tbl");
+  vexil::testing::MakeSocket(dir / "socket.tbl");
+  const vexil::testing::FifoWriterStandby standby(dir / "fifo.tbl");
+  for (const fs::path& file : {dir / "fifo.tbl", dir / "socket.tbl", fs::path("/dev/null")}) {
+    SCOPED_TRACE(file.string());
+    const Tab before = Prefilled("old");
+    Tab tab = before;
+    EXPECT_EQ(InOutErrorOf([&] { LoadTable(tab, file); }), ENOTSUP);
     EXPECT_THAT(Differences(tab, before), IsEmpty());
   }
 }
