@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "platform/files.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "settings/settings.h"
@@ -18,6 +19,7 @@
 #include "widgets/interaction.h"
 
 int main(int argc, char** argv) {
+  vexil::IgnoreFileSizeSignal();  // a save past the file-size limit fails instead of killing us
   QApplication app(argc, argv);
   // The name, not the display name: X11 would append a display name to every window title.
   QApplication::setApplicationName(QStringLiteral("Vexil"));
