@@ -58,6 +58,7 @@ void SetReadOnly(const std::filesystem::path& path, bool readOnly);
 
 // `path` with its extension replaced by `extension` (which includes the dot), or added when it has
 // none.
-std::filesystem::path ChangeFileExt(const std::filesystem::path& path, const std::string& extension);
+std::filesystem::path ChangeFileExt(const std::filesystem::path& path,
+                                    const std::string& extension);
 
 }  // namespace vexil
