@@ -8,6 +8,9 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <array>
+
 #include "widgets/cp1250.h"
 #include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
@@ -173,6 +176,25 @@ void TFDialog::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   FindText->setFocus(Qt::OtherFocusReason);
   FindText->selectAll();
+}
+
+bool TFDialog::focusNextPrevChild(bool next) {
+  const std::array<QWidget*, 4> order{FindText, BFind, BFindNext, hex->isChecked() ? hex : txt};
+  QWidget* focused = focusWidget();
+  if (focused == hex || focused == txt) focused = order.back();
+  const auto at = std::find(order.begin(), order.end(), focused);
+  if (at == order.end()) return QDialog::focusNextPrevChild(next);
+  const int size = static_cast<int>(order.size());
+  int index = static_cast<int>(at - order.begin());
+  for (int step = 1; step < size; ++step) {
+    index = (index + (next ? 1 : size - 1)) % size;
+    QWidget* candidate = order[static_cast<std::size_t>(index)];
+    if (candidate->isEnabled() && candidate->isVisibleTo(this)) {
+      candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return true;  // nothing else takes the focus: it stays where it is
 }
 
 void TFDialog::reject() {

@@ -40,7 +40,7 @@ class TFDialog : public QDialog {
   explicit TFDialog(Interaction& interaction, QWidget* parent = nullptr);
 
   // --- controls ------------------------------------------------------------------------------
-  QLabel* TEXT = nullptr;        // "Nazwa:" or "Numer:"
+  QLabel* TEXT = nullptr;  // "Nazwa:" or "Numer:"
   QLineEdit* FindText = nullptr;
   QPushButton* BFind = nullptr;  // the default button, result 1
   QPushButton* BFindNext = nullptr;
@@ -81,6 +81,9 @@ class TFDialog : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   // The edit takes the focus with its whole text selected at every opening.
   void showEvent(QShowEvent* event) override;
+  // Tab runs FindText, BFind, BFindNext, the group; the group is one stop, at its checked radio,
+  // as in the platform's dialogs.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void reject() override;  // the close box and the system menu give 2
