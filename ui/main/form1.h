@@ -9,6 +9,7 @@
 //   clipboard.cpp       copy and paste
 //   edit_commands.cpp   text entry and the hex edit dialog
 //   search_commands.cpp pattern, relative and pointer search, going to an address
+//   bookmarks.cpp       the bookmark submenu and its commands
 //   later_commands.cpp  handlers whose commands come with their own features
 #pragma once
 
@@ -172,8 +173,6 @@ class TForm1 : public QMainWindow {
   void WstawtCtrlIns1Click();
   void PreferencjetAltEnter1Click();
   void EditTable1Click();
-  void AddBookMark1Click();
-  void DeleteBokmark1Click();
   void EmulateRom1Click();
   void EmulateReset1Click();
   void Options1Click();
@@ -182,8 +181,16 @@ class TForm1 : public QMainWindow {
   void Zrzucaj1Click();
   void Wklejzpliku1Click();
   void O1Click();
+
+  // --- bookmarks ---------------------------------------------------------------------------
+  void AddBookMark1Click();
+  void DeleteBokmark1Click();
+  // Removes the bookmark items, keeping the submenu's own three.
   void ClearBookmarkMenu();
+  // One item per bookmark in force, in slot order.
   void FillBookmarkMenu();
+  // JumpTo the address its item holds, read by ParseAddress.
+  void GoToBMarkClick(const QAction* item);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -7,12 +7,8 @@ namespace vexil {
 void TForm1::WstawtCtrlIns1Click() {}
 void TForm1::PreferencjetAltEnter1Click() {}
 
-// The table editor and the bookmarks.
+// The table editor.
 void TForm1::EditTable1Click() {}
-void TForm1::AddBookMark1Click() {}
-void TForm1::DeleteBokmark1Click() {}
-void TForm1::ClearBookmarkMenu() {}
-void TForm1::FillBookmarkMenu() {}
 
 // Emulator launch and its settings.
 void TForm1::EmulateRom1Click() {}
