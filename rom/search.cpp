@@ -162,7 +162,7 @@ class PatternFinder {
     return std::memcmp(p + k, pat_ + k, n_ - k) == 0;
   }
   // A unit of verification costs about what four automaton steps do.
-  bool TooDense(std::size_t i) const { return work_ > 4096 + i / 4; }
+  bool TooDense(std::size_t i) const { return work_ > 1024 + i / 4; }
 
   const std::uint8_t* hay_;
   std::size_t len_;
