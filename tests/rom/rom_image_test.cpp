@@ -187,6 +187,17 @@ TEST_F(RomImageTest, WhatIsNotARegularFileIsRefusedAtOnceAndLeavesNothingHeld) {
   EXPECT_EQ(vexil::testing::KindOf(Dir() / "socket.gb"), "socket");
 }
 
+TEST_F(RomImageTest, RefusedSpecialFileKeepsItsModeOnDisk) {
+  // Only a file that is loaded gets its write permission back.
+  vexil::testing::MakeFifo(Dir() / "fifo.gb");
+  const vexil::testing::FifoWriterStandby standby(Dir() / "fifo.gb");
+  ASSERT_EQ(::chmod((Dir() / "fifo.gb").c_str(), 0444), 0);
+  RomImage rom;
+  EXPECT_EQ(InOutErrorOf([&] { rom.LoadRom(Dir() / "fifo.gb"); }), ENOTSUP);
+  EXPECT_EQ(fs::status(Dir() / "fifo.gb").permissions(),
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 struct ModeChange {
   mode_t before;
   mode_t after;
