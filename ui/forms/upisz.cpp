@@ -2,7 +2,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QValidator>
 
 #include <limits>
 
@@ -12,38 +11,11 @@
 #include "table/tab.h"
 #include "ui/main/page_layout.h"
 #include "widgets/cp1250.h"
+#include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
 #include "widgets/interaction.h"
 
 namespace vexil {
-
-namespace {
-
-// Keeps only what Windows-1250 can hold: the table's texts are 8-bit, so any other character could
-// never be encoded. Pasted text loses just those characters.
-class Cp1250Validator : public QValidator {
- public:
-  using QValidator::QValidator;
-
-  State validate(QString& input, int& pos) const override {
-    QString kept;
-    kept.reserve(input.size());
-    int newPos = pos;
-    int index = 0;
-    for (const QChar ch : std::as_const(input)) {
-      if (UnicodeToCp1250(ch.unicode()))
-        kept += ch;
-      else if (index < pos)
-        --newPos;
-      ++index;
-    }
-    input = kept;
-    pos = newPos;
-    return Acceptable;
-  }
-};
-
-}  // namespace
 
 TPiszEdit::TPiszEdit(QWidget* parent) : QLineEdit(parent) {}
 
