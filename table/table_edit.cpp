@@ -1,0 +1,87 @@
+#include "table/table_edit.h"
+
+namespace vexil {
+namespace {
+
+bool IsEntryView(int view) {
+  return view >= 1 && view <= 4;
+}
+
+// The key form of a key cell in the n-byte view: the first 2n characters, two a byte.
+std::string KeyOfCell(std::string_view cell, int n) {
+  if (n == 1) return std::string(cell);
+  return KeyFormOf(cell.substr(0, static_cast<std::size_t>(2 * n)));
+}
+
+std::optional<ApplyRefusal> FirstRowRefused(int n, const std::vector<EditRow>& rows) {
+  const std::size_t keyLength = static_cast<std::size_t>(2 * n);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ApplyRefusal refusal;
+    refusal.Row = r + 1;
+    refusal.Rows = rows.size();
+    refusal.KeyLength = keyLength;
+    if (r >= kMaxEntriesPerLength) {
+      refusal.Why = ApplyRefusal::Reason::TooManyRows;
+      return refusal;
+    }
+    if (n >= 2 && rows[r].Key.size() < keyLength) {
+      refusal.Why = ApplyRefusal::Reason::ShortKey;
+      return refusal;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string RemoveKeyJoins(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '|' && i + 1 < text.size() && text[i + 1] == '$') {
+      ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::vector<EditRow> ViewRows(const Tab& tab, int view) {
+  std::vector<EditRow> rows;
+  if (IsEntryView(view)) {
+    const std::size_t count = tab.Count(view);
+    rows.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      // A key and its text never join into one "|$": the row's text has "=" between them.
+      rows.push_back({RemoveKeyJoins(tab.Keys(view)[k]), RemoveKeyJoins(tab.Texts(view)[k])});
+    }
+  } else if (view == kCodesView && (!tab.LineBreakCode.empty() || !tab.EndCode.empty())) {
+    rows.push_back({tab.LineBreakCode, std::string(kLineBreakRowName)});
+    rows.push_back({tab.EndCode, std::string(kEndRowName)});
+  }
+  return rows;
+}
+
+std::optional<ApplyRefusal> ApplyView(Tab& tab, int view, std::string_view name,
+                                      const std::vector<EditRow>& rows) {
+  tab.TableName = name;
+  if (rows.empty() || rows.front().Key.empty()) return std::nullopt;
+
+  if (IsEntryView(view)) {
+    if (auto refusal = FirstRowRefused(view, rows)) return refusal;
+    KeyArray& keys = tab.Keys(view);
+    TextArray& texts = tab.Texts(view);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      keys[r] = KeyOfCell(rows[r].Key, view);
+      texts[r] = rows[r].Value;
+    }
+    tab.Counts[static_cast<std::size_t>(view - 1)] = static_cast<std::uint8_t>(rows.size());
+  } else if (view == kCodesView) {
+    tab.LineBreakCode = rows[0].Key;
+    if (rows.size() > 1 && !rows[1].Key.empty()) tab.EndCode = rows[1].Key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vexil
