@@ -5,10 +5,11 @@
 // rows of a page, a dump block, a token text with pieces no byte gives, hex digits; then the record
 // is changed and the same codec, after Sync, is compared again.
 //
-// Input, byte by byte: the size of a small byte alphabet and its bytes (keys and decoded bytes are
-// mostly drawn from it, so that they meet); for each key length 1 to 4 the slots filled and how
-// many of them are stale, then each slot's key shape, key bytes, text length and characters; the
-// bytes to decode; the row length; pieces for the token text; the edits.
+// Input, byte by byte: the table's style (a share of tables keeps to plain texts or proper keys, so
+// that the indexed route is fuzzed as well), the size of a small byte alphabet and its bytes (keys
+// and decoded bytes are mostly drawn from it, so that they meet); for each key length 1 to 4 the
+// slots filled and how many of them are stale, then each slot's key shape, key bytes, text length
+// and characters; the bytes to decode; the row length; pieces for the token text; the edits.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,8 @@ std::string HexOf(const std::vector<std::uint8_t>& bytes) {
 std::string Describe(const Tab& tab) {
   std::string out;
   for (int n = 4; n >= 1; --n) {
-    out += "  " + std::to_string(n) + "-byte entries, count " + std::to_string(tab.Count(n)) + ":\n";
+    out +=
+        "  " + std::to_string(n) + "-byte entries, count " + std::to_string(tab.Count(n)) + ":\n";
     const std::size_t shown = std::min(vexil::kTableSlots, tab.Count(n) + 3);
     for (std::size_t k = 0; k < shown; ++k) {
       if (k >= tab.Count(n) && tab.Keys(n)[k].empty() && tab.Texts(n)[k].empty()) continue;
@@ -67,6 +69,9 @@ std::string Describe(const Tab& tab) {
 class Maker {
  public:
   explicit Maker(Reader& in) : in_(in) {
+    const std::uint8_t style = in_.Byte();
+    plainTexts_ = style % 3 == 0;
+    properKeys_ = style / 3 % 2 == 0;
     const std::size_t size = 1 + in_.Below(6);
     for (std::size_t i = 0; i < size; ++i) alphabet_.push_back(in_.Byte());
   }
@@ -85,7 +90,9 @@ class Maker {
 
   std::string Key(int n, const std::vector<std::string>& earlier) {
     const auto pairs = static_cast<std::size_t>(n);
-    switch (in_.Below(16)) {
+    const std::size_t shape = in_.Below(16);
+    if (properKeys_ && shape > 10) return ProperKey(pairs);
+    switch (shape) {
       case 9:
       case 10:  // the same key again: only the first of them ever matches
         if (!earlier.empty()) return earlier[in_.Below(earlier.size())];
@@ -119,11 +126,17 @@ class Maker {
   // among them, so that what one stage inserts is matched by the next.
   std::string Text() {
     static constexpr std::string_view kChars = "$$$$||||0123456789ABCDEFabXY#<>!\x01 ";
-    const std::size_t length = in_.Below(24);
+    // Characters the decoded text is full of, but no "$" or "|".
+    static constexpr std::string_view kPlainChars = "abcXY41F#<>!\x01\xE9 ";
+    const std::uint8_t size = in_.Byte();
+    if (size < 48) return {};  // one text in five: its bytes vanish, and its neighbours meet
+    const std::size_t length = size % 24u;
     std::string text;
     for (std::size_t i = 0; i < length && text.size() < 24; ++i) {
       const std::uint8_t b = in_.Byte();
-      if (b < 0xC0) {
+      if (plainTexts_) {
+        text += kPlainChars[b % kPlainChars.size()];
+      } else if (b < 0xC0) {
         text += kChars[b % kChars.size()];
       } else if (b < 0xF0) {
         text += "$" + Hex2(Byte()) + (b & 1 ? "|" : "");
@@ -136,15 +149,20 @@ class Maker {
 
   void Entries(Tab& tab, int n) {
     const std::uint8_t size = in_.Byte();
-    const std::size_t slots =
+    std::size_t slots =
         std::min(vexil::kTableSlots, size < 0xF8 ? std::size_t{size % 12u} : 12u + in_.Byte());
-    const std::size_t stale = std::min<std::size_t>(slots, in_.Below(4));
+    const std::size_t staleWanted = in_.Below(4);
     std::vector<std::string> earlier;
     for (std::size_t k = 0; k < slots; ++k) {
+      if (in_.Empty()) {  // past the input every slot would be the same
+        slots = k;
+        break;
+      }
       tab.Keys(n)[k] = Key(n, earlier);
       tab.Texts(n)[k] = Text();
       earlier.push_back(tab.Keys(n)[k]);
     }
+    const std::size_t stale = std::min(slots, staleWanted);
     tab.Counts[static_cast<std::size_t>(n - 1)] =
         static_cast<std::uint8_t>(std::min(vexil::kMaxEntriesPerLength, slots - stale));
   }
@@ -174,11 +192,21 @@ class Maker {
       static const std::string kPieces[] = {"$", "|", "|$", "\x01", "#"};
       std::string piece;
       switch (in_.Below(5)) {
-        case 0: piece = "$" + Lower(h) + "|"; break;
-        case 1: piece = "$" + h.substr(0, 1); break;
-        case 2: piece = h + "|"; break;
-        case 3: piece = Text(); break;
-        default: piece = kPieces[in_.Below(std::size(kPieces))]; break;
+        case 0:
+          piece = "$" + Lower(h) + "|";
+          break;
+        case 1:
+          piece = "$" + h.substr(0, 1);
+          break;
+        case 2:
+          piece = h + "|";
+          break;
+        case 3:
+          piece = Text();
+          break;
+        default:
+          piece = kPieces[in_.Below(std::size(kPieces))];
+          break;
       }
       text.insert(at, piece);
     }
@@ -214,6 +242,8 @@ class Maker {
 
  private:
   Reader& in_;
+  bool plainTexts_ = false;
+  bool properKeys_ = false;
   std::vector<std::uint8_t> alphabet_;
 };
 
@@ -232,8 +262,8 @@ void Check(const Tab& tab, const TableCodec& codec, const std::vector<std::uint8
         stage + (variant == ReplaceVariant::Plain ? ", plain variant" : ", dump variant");
     const std::string blockTokens = oracle::Tokens(bytes);
     Same(oracle::ReplaceByTable(tab, blockTokens, variant),
-         codec.DecodeBlock(bytes.data(), bytes.size(), variant), "DecodeBlock" + name,
-         HexOf(bytes), tab);
+         codec.DecodeBlock(bytes.data(), bytes.size(), variant), "DecodeBlock" + name, HexOf(bytes),
+         tab);
     Same(oracle::ReplaceByTable(tab, oracle::RowTokens(bytes, rowLength), variant),
          codec.DecodeRows(bytes.data(), bytes.size(), rowLength, variant),
          "DecodeRows in rows of " + std::to_string(rowLength) + name, HexOf(bytes), tab);

@@ -1,14 +1,23 @@
 // The table file reader on any bytes, and the writer against it. What the reader makes of a file
-// stays inside the arrays, and the file written from that record reads back to the same name,
-// codes, entries (in order) and bookmarks.
+// stays inside the arrays and below the counts, LoadTable and SaveTable do through files what the
+// text functions do, and the file written from the record reads back to the same name, codes,
+// entries (in order) and bookmarks, with two exceptions that follow from the file form: a key read
+// with "$" or "|" in it is written without them, and an entry line whose key begins with "[" and
+// holds a "]" also names the table, after the name line.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "fuzz/support/check.h"
+#include "platform/files.h"
 #include "table/tab.h"
 #include "table/table_file.h"
 
@@ -16,7 +25,7 @@ namespace {
 
 using vexil::Tab;
 using vexil::fuzz::Escape;
-using vexil::fuzz::Require;
+using vexil::fuzz::Fail;
 using Pair = std::pair<std::string, std::string>;
 
 // What a table says, without the slots past the counts.
@@ -75,7 +84,7 @@ std::string Stale(const char* what, int n, std::size_t k) {
   return "\n" + std::string(what) + std::to_string(n) + "." + std::to_string(k);
 }
 
-Tab Prefilled() {
+Tab MakePrefilled() {
   Tab tab;
   tab.TableFile = "\nfile";
   for (int n = 1; n <= 4; ++n) {
@@ -92,38 +101,117 @@ Tab Prefilled() {
   return tab;
 }
 
+// Built once: rebuilding its thousand strings for every input would cost more than the reading.
+const Tab& Prefilled() {
+  static const Tab tab = MakePrefilled();
+  return tab;
+}
+
 // The reader wrote nothing past the counts, and the counts fit their arrays.
 void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::string_view input) {
-  const std::string where = "input " + Escape(input);
-  Require(tab.TableFile == "\nfile", "the reader changed TableFile", where);
+  const auto where = [&] { return "input " + Escape(input); };
+  if (tab.TableFile != "\nfile") Fail("the reader changed TableFile", where());
   bool full = tab.Counts[4] == vexil::kBookmarkSlots;
   for (int n = 1; n <= 4; ++n) {
-    Require(tab.Count(n) <= vexil::kMaxEntriesPerLength, "more entries in force than fit", where);
+    if (tab.Count(n) > vexil::kMaxEntriesPerLength) Fail("more entries in force than fit", where());
     full = full || tab.Count(n) == vexil::kMaxEntriesPerLength;
-    for (std::size_t k = tab.Count(n); k < vexil::kTableSlots; ++k) {
-      Require(tab.Keys(n)[k] == Stale("k", n, k) && tab.Texts(n)[k] == Stale("t", n, k),
-              "the reader wrote a slot past the count",
-              where + "\n  slot " + std::to_string(k) + " of the " + std::to_string(n) +
-                  "-byte entries");
+    // Short strings keep their unused tail zero, so a run of them compares as bytes.
+    const std::size_t count = tab.Count(n);
+    const bool textsKept =
+        std::memcmp(tab.Texts(n).data() + count, Prefilled().Texts(n).data() + count,
+                    (vexil::kTableSlots - count) * sizeof(vexil::EntryText)) == 0;
+    for (std::size_t k = count; k < vexil::kTableSlots; ++k) {
+      if (tab.Keys(n)[k] != Prefilled().Keys(n)[k] || !textsKept) {
+        Fail("the reader wrote a slot past the count", where() + "\n  slot " + std::to_string(k) +
+                                                           " of the " + std::to_string(n) +
+                                                           "-byte entries");
+      }
     }
   }
-  Require(tab.Counts[4] <= vexil::kBookmarkSlots, "more bookmarks in force than fit", where);
+  if (tab.Counts[4] > vexil::kBookmarkSlots) Fail("more bookmarks in force than fit", where());
   for (std::size_t k = tab.Counts[4]; k < vexil::kBookmarkSlots; ++k) {
-    Require(tab.MarkKeys[k] == Stale("mk", 0, k) && tab.MarkValues[k] == Stale("mv", 0, k),
-            "the reader wrote a bookmark slot past the count", where);
+    if (tab.MarkKeys[k] != Prefilled().MarkKeys[k] ||
+        tab.MarkValues[k] != Prefilled().MarkValues[k]) {
+      Fail("the reader wrote a bookmark slot past the count", where());
+    }
   }
-  Require(result.LinesLeftOut == 0 || full, "lines left out while there was room", where);
+  if (result.LinesLeftOut > 0 && !full) Fail("lines left out while there was room", where());
 }
 
 // An entry's key as its line gave it: the key form without the "|$" between its pairs.
 std::string KeyAsRead(const std::string& key, int n) {
-  Require(key.size() == 4 * static_cast<std::size_t>(n) - 2, "a key not in key form", Escape(key));
+  if (key.size() != 4 * static_cast<std::size_t>(n) - 2) Fail("a key not in key form", Escape(key));
   std::string read;
   for (std::size_t i = 0; i < key.size(); i += 4) {
-    if (i > 0) Require(key.substr(i - 2, 2) == "|$", "a key not in key form", Escape(key));
-    read += key.substr(i, 2);
+    if (i > 0 && key.compare(i - 2, 2, "|$") != 0) Fail("a key not in key form", Escape(key));
+    read.append(key, i, 2);
   }
   return read;
+}
+
+// The record without the entries whose key, as read, holds "$" or "|": a file writes keys with
+// every
+// "$" and "|" removed, so such a key comes back as another key, or not at all.
+Tab WithoutUnwritableKeys(Tab tab) {
+  const auto unwritable = [&](int n, std::size_t k) {
+    return KeyAsRead(tab.Keys(n)[k], n).find_first_of("$|") != std::string::npos;
+  };
+  bool any = false;
+  for (int n = 1; n <= 4; ++n) {
+    for (std::size_t k = 0; k < tab.Count(n); ++k) any = any || unwritable(n, k);
+  }
+  if (!any) return tab;
+  Tab out = tab;
+  for (int n = 1; n <= 4; ++n) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+      if (unwritable(n, k)) continue;
+      out.Keys(n)[kept] = tab.Keys(n)[k];
+      out.Texts(n)[kept] = tab.Texts(n)[k];
+      ++kept;
+    }
+    out.Counts[static_cast<std::size_t>(n - 1)] = static_cast<std::uint8_t>(kept);
+  }
+  return out;
+}
+
+// The name the written file gives: the file writes the name before the entries, and an entry line
+// whose key begins with "[" and holds a "]" names the table too (its last "]" before the "=").
+std::string NameReadBack(const Tab& tab) {
+  std::string name = tab.TableName.str();
+  for (int n = 1; n <= 4; ++n) {
+    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+      const std::string key = KeyAsRead(tab.Keys(n)[k], n);
+      const std::size_t close = key.rfind(']');
+      if (key[0] == '[' && close != std::string::npos && close > 0) name = key.substr(1, close - 1);
+    }
+  }
+  return name;
+}
+
+// A folder of this process for the files it reads and writes, removed at exit.
+class Folder {
+ public:
+  Folder() {
+    std::string path = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
+    if (::mkdtemp(path.data()) == nullptr) Fail("cannot make a temporary folder", path);
+    path_ = path;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& Files() {
+  static const Folder folder;
+  return folder.Path();
 }
 
 }  // namespace
@@ -136,29 +224,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read.EndCode.clear();
   CheckArrays(read, vexil::LoadTableFromText(read, input), input);
 
+  // The same through files: LoadTable of the bytes, SaveTable of the record.
+  const std::filesystem::path file = Files() / "table.tbl";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(input.data(), static_cast<std::streamsize>(input.size()));
+    if (!out.flush()) Fail("cannot write the input to a file", file.string());
+  }
+  Tab fromFile = Prefilled();
+  fromFile.LineBreakCode.clear();
+  fromFile.EndCode.clear();
+  vexil::LoadTable(fromFile, file);
+  if (ContentOf(fromFile) != ContentOf(read)) {
+    Fail("LoadTable reads the file otherwise than its text", "input " + Escape(input));
+  }
+  vexil::SaveTable(read, file);
+  if (vexil::ReadWholeFile(file) != vexil::TableFileText(read)) {
+    Fail("SaveTable writes otherwise than TableFileText", "input " + Escape(input));
+  }
+
   // Whatever a file gives can be written: a name with no "=" where an entry's would stand, codes
   // that fit a line, keys of two characters per byte.
   const std::string_view name = read.TableName.view();
   for (std::size_t i = 1; i < 8 && i < name.size(); i += 2) {
-    Require(name[i] != '=', "the reader gave a name that reads back as an entry", Escape(input));
+    if (name[i] == '=') Fail("the reader gave a name that reads back as an entry", Escape(input));
   }
-  Require(read.LineBreakCode.size() <= 125 && read.EndCode.size() <= 125,
-          "the reader gave a code too long for a line", Escape(input));
+  if (read.LineBreakCode.size() > 125 || read.EndCode.size() > 125) {
+    Fail("the reader gave a code too long for a line", Escape(input));
+  }
   for (int n = 1; n <= 4; ++n) {
     for (std::size_t k = 0; k < read.Count(n); ++k) KeyAsRead(read.Keys(n)[k], n);
   }
 
+  // Reader and writer agree on everything a file can carry.
+  read = WithoutUnwritableKeys(std::move(read));
   const std::string written = vexil::TableFileText(read);
   Tab back;
-  const vexil::TableLoadResult again = vexil::LoadTableFromText(back, written);
-  Require(again.LinesLeftOut == 0, "the written file has lines the reader leaves out",
-          "input " + Escape(input) + "\nwritten " + Escape(written));
-  const Content expected = ContentOf(read);
+  if (vexil::LoadTableFromText(back, written).LinesLeftOut != 0) {
+    Fail("the written file has lines the reader leaves out",
+         "input " + Escape(input) + "\nwritten " + Escape(written));
+  }
+  Content expected = ContentOf(read);
+  expected.name = NameReadBack(read);
   const Content actual = ContentOf(back);
-  Require(expected == actual, "the written table reads back differently",
-          "input   " + Escape(input) + "\nwritten " + Escape(written) + "\n" +
-              Differences(expected, actual));
-  Require(vexil::TableFileText(back) == written, "writing the table again gives another file",
-          Escape(written));
+  if (expected != actual) {
+    Fail("the written table reads back differently", "input   " + Escape(input) + "\nwritten " +
+                                                         Escape(written) + "\n" +
+                                                         Differences(expected, actual));
+  }
+  if (expected.name == read.TableName.view() && vexil::TableFileText(back) != written) {
+    Fail("writing the table again gives another file", Escape(written));
+  }
   return 0;
 }
