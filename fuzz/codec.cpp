@@ -238,8 +238,6 @@ class Maker {
     }
   }
 
-  Reader& in() { return in_; }
-
  private:
   Reader& in_;
   bool plainTexts_ = false;

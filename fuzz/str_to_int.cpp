@@ -3,6 +3,7 @@
 // 32-bit range allows. Every other text raises the conversion error that quotes it.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const vexil::EConvertError& e) {
     Require(!expected.has_value(), "StrToInt refused an integer",
             Escape(text) + " is " + std::to_string(expected.value_or(0)));
+    // what() is a C string: a text with a NUL in it reads as far as that NUL.
     const std::string message = "'" + text + "' is not a valid integer value";
-    Require(e.what() == message, "the conversion error does not quote the text",
+    Require(std::strcmp(e.what(), message.c_str()) == 0,
+            "the conversion error does not quote the text",
             "got " + Escape(e.what()) + "\nnot " + Escape(message));
   }
   return 0;

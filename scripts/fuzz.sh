@@ -2,18 +2,40 @@
 # Installs what is missing, builds the fuzzing build (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz and runs the targets of fuzz/.
 #
-#   scripts/fuzz.sh [target] [seconds]  one target, or every target side by side, for the given
-#                                       seconds (default 60), from build/fuzz/corpus/<target>, a
-#                                       copy of the seeds that keeps what earlier runs found
+#   scripts/fuzz.sh [target|all] [seconds]
+#                                       one target, or every target side by side (the default),
+#                                       for the given seconds (default 60), from
+#                                       build/fuzz/corpus/<target>: a copy of the seeds that keeps
+#                                       what earlier runs found
 #   scripts/fuzz.sh --smoke [runs]      every target for a fixed number of executions (default
 #                                       2000) from its seeds alone, with a fixed seed; for CI
 #   scripts/fuzz.sh --list              the targets
 #
 # A crash or a broken property stops the target and leaves the input in build/fuzz/artifacts/;
 # the script then exits non-zero. Run a saved input again with build/fuzz/fuzz/vexil_fuzz_<target>
-# <file>. The checked-in seeds in fuzz/corpus/ are never written to.
+# <file>, or shrink it with -minimize_crash=1 -runs=10000 <file>. The checked-in seeds in
+# fuzz/corpus/ are never written to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+targets=()
+for source in fuzz/*.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+
+mode=run
+case "${1:-}" in
+  --smoke) mode=smoke; runs=${2:-2000}; selected=("${targets[@]}") ;;
+  --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
+  -*) sed -n '2,/^set -euo/s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+  "" | all) selected=("${targets[@]}"); seconds=${2:-60} ;;
+  *)
+    if [ ! -f "fuzz/$1.cpp" ]; then
+      echo "no fuzz target '$1'; there are: ${targets[*]}" >&2
+      exit 2
+    fi
+    selected=("$1"); seconds=${2:-60} ;;
+esac
 
 packages=(cmake ninja-build clang-14 libclang-rt-14-dev libstdc++-12-dev)
 missing=()
@@ -30,30 +52,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-targets=()
-for source in fuzz/*.cpp; do
-  targets+=("$(basename "$source" .cpp)")
-done
-
-mode=run
-case "${1:-}" in
-  --smoke) mode=smoke; runs=${2:-2000}; selected=("${targets[@]}") ;;
-  --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
-  -*) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
-  "") selected=("${targets[@]}"); seconds=${2:-60} ;;
-  *)
-    if [ ! -f "fuzz/$1.cpp" ]; then
-      echo "no fuzz target '$1'; there are: ${targets[*]}" >&2
-      exit 2
-    fi
-    selected=("$1"); seconds=${2:-60} ;;
-esac
-
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVEXIL_FUZZ=ON >/dev/null
 cmake --build "$build"
 
+# The table file target saves a file for every input; on a memory file system that costs nothing.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -94,16 +101,19 @@ for target in "${selected[@]}"; do
 done
 
 failed=0
+passed=0
 for i in "${!selected[@]}"; do
   target=${selected[$i]}
   log="$build/logs/$target.log"
   if wait "${pids[$i]}"; then
     # libFuzzer's last report line: "Done N runs in S second(s)"
     echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -n 1 || true)"
+    passed=$((passed + 1))
   else
-    failed=1
+    failed=$((failed + 1))
     echo "$target: FAILED; the end of $log:" >&2
     tail -n 40 "$log" >&2
   fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
