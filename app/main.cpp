@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   vexil::TForm1 form1(rom, tab, codec, search, interaction);
   interaction.SetParent(&form1);
   vexil::TFDialog fDialog(interaction, &form1);
-  vexil::TfmETable fmETable(&form1);
+  vexil::TfmETable fmETable(tab, interaction, &form1);
   vexil::TDEdit dEdit(rom, interaction, &form1);
   vexil::TFText fText(rom, tab, settings, interaction, &form1);
   vexil::TForm2 form2(&form1);

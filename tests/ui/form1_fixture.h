@@ -39,7 +39,7 @@ class Form1Fixture : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     form_ = std::make_unique<TForm1>(rom_, tab_, codec_, search_, script_);
     fDialog_ = std::make_unique<TFDialog>(script_, form_.get());
-    fmETable_ = std::make_unique<TfmETable>(form_.get());
+    fmETable_ = std::make_unique<TfmETable>(tab_, script_, form_.get());
     dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());
     fText_ = std::make_unique<TFText>(rom_, tab_, settings_, script_, form_.get());
     form2_ = std::make_unique<TForm2>(form_.get());

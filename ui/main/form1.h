@@ -5,6 +5,7 @@
 //   view.cpp            view state, paging, drawing the hex cells and the text mark
 //   file_commands.cpp   opening, closing and saving ROM files, recent files, caption, wait panel
 //   table_commands.cpp  opening, closing and saving the character table
+//   table_editor_command.cpp  the table editor
 //   cursor_keys.cpp     the cursor, the keys on the hex grid, selecting, JumpTo
 //   clipboard.cpp       copy and paste
 //   edit_commands.cpp   text entry and the hex edit dialog

@@ -7,9 +7,6 @@ namespace vexil {
 void TForm1::WstawtCtrlIns1Click() {}
 void TForm1::PreferencjetAltEnter1Click() {}
 
-// The table editor.
-void TForm1::EditTable1Click() {}
-
 // Emulator launch and its settings.
 void TForm1::EmulateRom1Click() {}
 void TForm1::EmulateReset1Click() {}

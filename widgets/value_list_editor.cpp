@@ -1,0 +1,745 @@
+#include "widgets/value_list_editor.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "widgets/cp1250_validator.h"
+
+namespace vexil {
+namespace {
+
+constexpr int kSizingZone = 3;  // pixels either side of a column's right line that grab it
+constexpr int kTextLeft = 2;    // the text's distance from the cell's left edge
+
+void CheckCol(int col) {
+  if (col != ValueListEditor::kKeyCol && col != ValueListEditor::kValueCol)
+    throw std::out_of_range("ValueListEditor: no column " + std::to_string(col));
+}
+
+}  // namespace
+
+ValueListEditor::ValueListEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);  // the sizing cursor over a title's edge
+  verticalScrollBar()->setSingleStep(1);
+  horizontalScrollBar()->setSingleStep(8);
+  fixedColor_ = palette().color(QPalette::Button);
+
+  editor_ = new QLineEdit(viewport());
+  editor_->setObjectName(QStringLiteral("InplaceEditor"));
+  editor_->setFrame(false);
+  editor_->setValidator(new Cp1250Validator(editor_));
+  editor_->hide();
+  editor_->installEventFilter(this);
+}
+
+ValueListEditor::~ValueListEditor() = default;
+
+// --- look ------------------------------------------------------------------------------------
+
+QString ValueListEditor::Title(int col) const {
+  CheckCol(col);
+  return titles_[static_cast<std::size_t>(col)];
+}
+
+void ValueListEditor::SetTitles(const QString& keyTitle, const QString& valueTitle) {
+  titles_ = {keyTitle, valueTitle};
+  viewport()->update();
+}
+
+int ValueListEditor::ColWidth(int col) const {
+  CheckCol(col);
+  return colWidths_[static_cast<std::size_t>(col)];
+}
+
+void ValueListEditor::SetColWidth(int col, int width) {
+  CheckCol(col);
+  colWidths_[static_cast<std::size_t>(col)] = std::max(width, 0);
+  UpdateScrollBars();
+  PlaceEditor();
+  viewport()->update();
+}
+
+void ValueListEditor::SetDefaultRowHeight(int height) {
+  if (height < 1) throw std::invalid_argument("ValueListEditor: row height below 1");
+  rowHeight_ = height;
+  UpdateScrollBars();
+  ScrollToRow(row_);
+  PlaceEditor();
+  viewport()->update();
+}
+
+void ValueListEditor::SetFixedColor(const QColor& color) {
+  fixedColor_ = color;
+  viewport()->update();
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+std::vector<ValueListRow> ValueListEditor::Rows() const {
+  std::vector<ValueListRow> rows;
+  rows.reserve(rows_.size());
+  for (const ListRow& row : rows_) rows.push_back(row.text);
+  return rows;
+}
+
+void ValueListEditor::SetRows(const std::vector<ValueListRow>& rows) {
+  EndEdit(true);
+  rows_.clear();
+  rows_.reserve(rows.size());
+  for (const ValueListRow& row : rows) rows_.push_back({row, false});
+  col_ = kKeyCol;
+  row_ = rows_.empty() ? 0 : 1;
+  anchor_ = QPoint(col_, row_);
+  topRow_ = 1;
+  UpdateScrollBars();
+  verticalScrollBar()->setValue(0);
+  viewport()->update();
+}
+
+void ValueListEditor::Clear() {
+  SetRows({});
+}
+
+void ValueListEditor::AppendRow(const ValueListRow& row) {
+  EndEdit(true);
+  rows_.push_back({row, false});
+  if (row_ == 0) {
+    row_ = 1;
+    anchor_ = QPoint(col_, row_);
+  }
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void ValueListEditor::InsertRow(int row, const ValueListRow& text) {
+  if (row < 1 || row > DataRowCount() + 1)
+    throw std::out_of_range("ValueListEditor: no place for a row " + std::to_string(row));
+  EndEdit(true);
+  rows_.insert(rows_.begin() + (row - 1), ListRow{text, false});
+  row_ = row;
+  anchor_ = QPoint(col_, row_);
+  UpdateScrollBars();
+  ScrollToRow(row_);
+  viewport()->update();
+}
+
+void ValueListEditor::DeleteRow(int row) {
+  CheckDataRow(row, "DeleteRow");
+  EndEdit(true);
+  rows_.erase(rows_.begin() + (row - 1));
+  row_ = std::min(row_, DataRowCount());
+  if (row_ == 0 && !rows_.empty()) row_ = 1;
+  anchor_ = QPoint(col_, row_);
+  UpdateScrollBars();
+  ScrollToRow(row_);
+  viewport()->update();
+}
+
+QString ValueListEditor::Cell(int col, int row) const {
+  CheckCol(col);
+  if (row == 0) return titles_[static_cast<std::size_t>(col)];
+  CheckDataRow(row, "Cell");
+  const ValueListRow& text = rows_[static_cast<std::size_t>(row - 1)].text;
+  return col == kKeyCol ? text.Key : text.Value;
+}
+
+void ValueListEditor::SetCell(int col, int row, const QString& text) {
+  CheckCol(col);
+  CheckDataRow(row, "SetCell");
+  ValueListRow& cells = rows_[static_cast<std::size_t>(row - 1)].text;
+  (col == kKeyCol ? cells.Key : cells.Value) = text;
+  viewport()->update(CellRect(col, row));
+}
+
+void ValueListEditor::CheckDataRow(int row, const char* what) const {
+  if (row >= 1 && row <= DataRowCount()) return;
+  throw std::out_of_range(std::string("ValueListEditor::") + what + ": no row " +
+                          std::to_string(row) + " of " + std::to_string(DataRowCount()));
+}
+
+bool ValueListEditor::IsEmptyAddedRow(int row) const {
+  if (row < 1 || row > DataRowCount()) return false;
+  const ListRow& r = rows_[static_cast<std::size_t>(row - 1)];
+  return r.added && r.text.Key.isEmpty() && r.text.Value.isEmpty();
+}
+
+void ValueListEditor::DropEmptyAddedRow(int row) {
+  if (row < 1 || row > DataRowCount()) return;
+  if (IsEmptyAddedRow(row)) {
+    rows_.erase(rows_.begin() + (row - 1));
+    if (row_ > row) --row_;
+    if (anchor_.y() > row) anchor_.ry() -= 1;
+    row_ = std::min(row_, DataRowCount());
+    anchor_.setY(std::min(anchor_.y(), DataRowCount()));
+    UpdateScrollBars();
+    viewport()->update();
+    return;
+  }
+  // Left with some text in it: an ordinary row from now on.
+  rows_[static_cast<std::size_t>(row - 1)].added = false;
+}
+
+// --- current cell and selection --------------------------------------------------------------
+
+void ValueListEditor::SetCurrentCell(int col, int row) {
+  CheckCol(col);
+  CheckDataRow(row, "SetCurrentCell");
+  MoveTo(col, row, false);
+}
+
+QRect ValueListEditor::Selection() const {
+  return QRect(QPoint(std::min(anchor_.x(), col_), std::min(anchor_.y(), row_)),
+               QPoint(std::max(anchor_.x(), col_), std::max(anchor_.y(), row_)));
+}
+
+void ValueListEditor::MoveTo(int col, int row, bool extend) {
+  EndEdit(true);
+  col = std::clamp(col, 0, 1);
+  if (rows_.empty()) return;
+  row = std::clamp(row, 1, DataRowCount());
+  const int left = row_;
+  if (row != left) {
+    // The row left may go away, which moves the rows below it up by one.
+    const int before = DataRowCount();
+    DropEmptyAddedRow(left);
+    if (DataRowCount() < before && row > left) --row;
+    if (rows_.empty()) {
+      row_ = 0;
+      anchor_ = QPoint(col, 0);
+      viewport()->update();
+      return;
+    }
+    row = std::clamp(row, 1, DataRowCount());
+  }
+  col_ = col;
+  row_ = row;
+  if (!extend) anchor_ = QPoint(col, row);
+  ScrollToRow(row);
+  viewport()->update();
+}
+
+bool ValueListEditor::AddRowAtEnd() {
+  if (IsEmptyAddedRow(DataRowCount())) return false;
+  EndEdit(true);
+  if (row_ >= 1) DropEmptyAddedRow(row_);
+  rows_.push_back({{}, true});
+  col_ = kKeyCol;
+  row_ = DataRowCount();
+  anchor_ = QPoint(col_, row_);
+  UpdateScrollBars();
+  ScrollToRow(row_);
+  viewport()->update();
+  return true;
+}
+
+bool ValueListEditor::InsertRowHere() {
+  if (rows_.empty()) return AddRowAtEnd();
+  if (IsEmptyAddedRow(row_)) return false;
+  EndEdit(true);
+  DropEmptyAddedRow(row_);  // not empty, so it stays: it only stops being new
+  rows_.insert(rows_.begin() + (row_ - 1), ListRow{{}, true});
+  col_ = kKeyCol;
+  anchor_ = QPoint(col_, row_);
+  UpdateScrollBars();
+  ScrollToRow(row_);
+  viewport()->update();
+  return true;
+}
+
+// --- editing ---------------------------------------------------------------------------------
+
+void ValueListEditor::EditCell(const QString& text) {
+  if (row_ < 1) return;
+  if (editing_) EndEdit(true);
+  editOriginal_ = Cell(col_, row_);
+  editing_ = true;
+  ScrollToRow(row_);
+  editor_->setFont(font());
+  editor_->setText(text);
+  editor_->setCursorPosition(static_cast<int>(editor_->text().size()));
+  PlaceEditor();
+  editor_->show();
+  if (hasFocus() || isActiveWindow()) editor_->setFocus(Qt::OtherFocusReason);
+  viewport()->update();
+}
+
+void ValueListEditor::EditCell() {
+  if (row_ < 1) return;
+  EditCell(Cell(col_, row_));
+}
+
+void ValueListEditor::CommitEdit() {
+  EndEdit(true);
+}
+
+void ValueListEditor::CancelEdit() {
+  EndEdit(false);
+}
+
+void ValueListEditor::EndEdit(bool keep) {
+  if (!editing_) return;
+  editing_ = false;
+  const bool hadFocus = editor_->hasFocus();
+  if (row_ >= 1 && row_ <= DataRowCount())
+    SetCell(col_, row_, keep ? editor_->text() : editOriginal_);
+  editor_->hide();
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
+  viewport()->update();
+}
+
+void ValueListEditor::PlaceEditor() {
+  if (!editing_) return;
+  const QRect rect = CellRect(col_, row_);
+  if (rect.isEmpty()) {
+    editor_->setGeometry(QRect(-1000, -1000, 1, 1));  // scrolled off: out of sight until back
+    return;
+  }
+  editor_->setGeometry(rect);
+}
+
+bool ValueListEditor::HandleEditorKey(QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      EndEdit(true);
+      return true;
+    case Qt::Key_Escape:
+      EndEdit(false);
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false;
+      EndEdit(true);
+      return HandleNavigation(event);
+    default:
+      return false;
+  }
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+bool ValueListEditor::HandleNavigation(QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool control = modifiers & Qt::ControlModifier;
+  const int last = DataRowCount();
+  switch (event.key()) {
+    case Qt::Key_Left:
+      MoveTo(col_ - 1, row_, shift);
+      return true;
+    case Qt::Key_Right:
+      MoveTo(col_ + 1, row_, shift);
+      return true;
+    case Qt::Key_Up:
+      MoveTo(col_, row_ - 1, shift);
+      return true;
+    case Qt::Key_Down:
+      if (row_ == last && !shift && !control) {
+        AddRowAtEnd();
+        return true;
+      }
+      MoveTo(col_, row_ + 1, shift);
+      return true;
+    case Qt::Key_PageUp:
+      MoveTo(col_, row_ - std::max(VisibleDataRows(), 1), shift);
+      return true;
+    case Qt::Key_PageDown:
+      MoveTo(col_, row_ + std::max(VisibleDataRows(), 1), shift);
+      return true;
+    case Qt::Key_Home:
+      MoveTo(kKeyCol, control ? 1 : row_, shift);
+      return true;
+    case Qt::Key_End:
+      MoveTo(kValueCol, control ? last : row_, shift);
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      const bool back = event.key() == Qt::Key_Backtab || shift;
+      const int index = (row_ - 1) * 2 + col_ + (back ? -1 : 1);
+      if (rows_.empty() || index < 0 || index >= last * 2) {
+        // Past the last cell or before the first: on to the window's next control.
+        DropEmptyAddedRow(row_);
+        QWidget::focusNextPrevChild(!back);
+        return true;
+      }
+      MoveTo(index % 2, index / 2 + 1, false);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ValueListEditor::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  QPointer<ValueListEditor> self(this);
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->ignore();  // the window's
+      return;
+    case Qt::Key_Insert:
+      if (modifiers == Qt::NoModifier) {
+        InsertRowHere();
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_Delete:
+      if (modifiers == Qt::ControlModifier) {
+        if (row_ >= 1) DeleteRow(row_);
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_F2:
+      if (modifiers == Qt::NoModifier) {
+        if (rows_.empty()) AddRowAtEnd();
+        EditCell();
+        event->accept();
+        return;
+      }
+      break;
+    case Qt::Key_Backspace:
+      if (rows_.empty()) AddRowAtEnd();
+      EditCell(QString());
+      event->accept();
+      return;
+    default:
+      break;
+  }
+  if (HandleNavigation(*event)) {
+    event->accept();
+    return;
+  }
+  const QString text = event->text();
+  const bool typed = !text.isEmpty() && text.front().isPrint() &&
+                     !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (typed) {
+    if (rows_.empty()) AddRowAtEnd();
+    EditCell(QString());
+    if (!self) return;
+    // Through the editor, so that its guard sees the character as typed.
+    QKeyEvent copy(QEvent::KeyPress, event->key(), event->modifiers(), text);
+    QApplication::sendEvent(editor_, &copy);
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool ValueListEditor::focusNextPrevChild(bool next) {
+  // Tab moves between the cells; the focus chain is left only past the ends (HandleNavigation).
+  if (hasFocus() || editor_->hasFocus()) {
+    QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    if (HandleNavigation(key)) return true;
+  }
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+bool ValueListEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != editor_) return QAbstractScrollArea::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // Enter and Escape end the edit: no default button or shortcut may take them first.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+          key->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+      }
+      break;
+    }
+    case QEvent::KeyPress:
+      if (HandleEditorKey(*static_cast<QKeyEvent*>(event))) return true;
+      break;
+    case QEvent::FocusOut:
+      if (editing_ && LeavesTheList(*static_cast<QFocusEvent*>(event))) {
+        EndEdit(true);
+        DropEmptyAddedRow(row_);
+      }
+      break;
+    default:
+      break;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// Whether the focus goes to another control of the window: not to the list or its editor, and
+// not away with the window (a message box over it, a menu).
+bool ValueListEditor::LeavesTheList(const QFocusEvent& event) const {
+  if (event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason)
+    return false;
+  QWidget* next = QApplication::focusWidget();
+  return next != this && next != editor_;
+}
+
+void ValueListEditor::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  focusedByPress_ = event->reason() == Qt::MouseFocusReason;
+  viewport()->update();
+}
+
+void ValueListEditor::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  if (!editing_ && LeavesTheList(*event)) DropEmptyAddedRow(row_);
+  viewport()->update();
+}
+
+// --- mouse -----------------------------------------------------------------------------------
+
+int ValueListEditor::ColumnEdgeAt(const QPoint& pos) const {
+  if (pos.y() < 0 || pos.y() >= rowHeight_) return -1;
+  for (int col = kKeyCol; col <= kValueCol; ++col) {
+    const int edge = ColLeft(col) + colWidths_[static_cast<std::size_t>(col)] - ScrollX();
+    if (std::abs(pos.x() - edge) <= kSizingZone) return col;
+  }
+  return -1;
+}
+
+void ValueListEditor::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint pos = event->position().toPoint();
+  if (const int col = ColumnEdgeAt(pos); col >= 0) {
+    EndEdit(true);
+    sizingCol_ = col;
+    sizingOffset_ = ColLeft(col) + colWidths_[static_cast<std::size_t>(col)] - ScrollX() - pos.x();
+    return;
+  }
+  const QPoint cell = CellAt(pos);
+  if (cell.y() < 1) return;
+  // A click that only gave the list the focus does not edit.
+  const bool wasCurrent = hasFocus() && !focusedByPress_ && cell == QPoint(col_, row_) && !editing_;
+  focusedByPress_ = false;
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  MoveTo(cell.x(), cell.y(), shift);
+  selecting_ = true;
+  if (wasCurrent && !shift) {
+    selecting_ = false;
+    EditCell();
+  }
+}
+
+void ValueListEditor::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  const QPoint pos = event->position().toPoint();
+  if (sizingCol_ >= 0) {
+    SetColWidth(sizingCol_, pos.x() + sizingOffset_ + ScrollX() - ColLeft(sizingCol_));
+    return;
+  }
+  if (!(event->buttons() & Qt::LeftButton)) {
+    viewport()->setCursor(ColumnEdgeAt(pos) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    return;
+  }
+  if (!selecting_ || rows_.empty()) return;
+  // Past an edge the selection stops at the edge cell.
+  const int row = std::clamp(topRow_ + pos.y() / RowPitch() - 1, 1, DataRowCount());
+  const int x = pos.x() + ScrollX();
+  const int col = x >= ColLeft(kValueCol) ? kValueCol : kKeyCol;
+  if (col == col_ && row == row_) return;
+  // The anchor stays where the press put it; only the current cell follows the mouse.
+  col_ = col;
+  row_ = row;
+  ScrollToRow(row);
+  viewport()->update();
+}
+
+void ValueListEditor::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  sizingCol_ = -1;
+  selecting_ = false;
+}
+
+void ValueListEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint cell = CellAt(event->position().toPoint());
+  if (cell.y() < 1 || editing_) return;
+  MoveTo(cell.x(), cell.y(), false);
+  EditCell();
+}
+
+// --- geometry --------------------------------------------------------------------------------
+
+int ValueListEditor::ColLeft(int col) const {
+  return col == kKeyCol ? 0 : colWidths_[0] + kLineWidth;
+}
+
+int ValueListEditor::TotalWidth() const {
+  return colWidths_[0] + colWidths_[1] + 2 * kLineWidth;
+}
+
+int ValueListEditor::ScrollX() const {
+  return horizontalScrollBar()->value();
+}
+
+int ValueListEditor::VisibleDataRows() const {
+  return std::max(0, (viewport()->height() - rowHeight_) / RowPitch());
+}
+
+QRect ValueListEditor::CellRect(int col, int row) const {
+  if ((col != kKeyCol && col != kValueCol) || row < 0 || row > DataRowCount()) return {};
+  const int left = ColLeft(col) - ScrollX();
+  const int width = colWidths_[static_cast<std::size_t>(col)];
+  if (row == 0) return QRect(left, 0, width, rowHeight_);
+  if (row < topRow_) return {};
+  const int top = RowPitch() * (row - topRow_ + 1);
+  if (top >= viewport()->height()) return {};
+  return QRect(left, top, width, rowHeight_);
+}
+
+QPoint ValueListEditor::CellAt(const QPoint& pos) const {
+  const QPoint none(-1, -1);
+  if (pos.x() < 0 || pos.y() < 0) return none;
+  const int x = pos.x() + ScrollX();
+  int col = -1;
+  if (x < colWidths_[0])
+    col = kKeyCol;
+  else if (x >= ColLeft(kValueCol) && x < ColLeft(kValueCol) + colWidths_[1])
+    col = kValueCol;
+  if (col < 0) return none;
+  if (pos.y() < rowHeight_) return QPoint(col, 0);
+  if (pos.y() % RowPitch() >= rowHeight_) return none;  // a line between rows
+  const int row = topRow_ + pos.y() / RowPitch() - 1;
+  if (row > DataRowCount()) return none;
+  return QPoint(col, row);
+}
+
+QSize ValueListEditor::sizeHint() const {
+  const int frame = 2 * frameWidth();
+  return QSize(TotalWidth() + frame, RowPitch() * (std::min(DataRowCount(), 20) + 1) + frame);
+}
+
+void ValueListEditor::UpdateScrollBars() {
+  QScrollBar* vertical = verticalScrollBar();
+  const int visible = std::max(VisibleDataRows(), 1);
+  vertical->setPageStep(visible);
+  vertical->setRange(0, std::max(0, DataRowCount() - VisibleDataRows()));
+  QScrollBar* horizontal = horizontalScrollBar();
+  horizontal->setPageStep(std::max(viewport()->width(), 1));
+  horizontal->setRange(0, std::max(0, TotalWidth() - viewport()->width()));
+}
+
+void ValueListEditor::ScrollToRow(int row) {
+  if (row < 1) return;
+  const int visible = std::max(VisibleDataRows(), 1);
+  int top = topRow_;
+  if (row < top) top = row;
+  if (row >= top + visible) top = row - visible + 1;
+  top = std::clamp(top, 1, std::max(1, DataRowCount() - VisibleDataRows() + 1));
+  if (top != topRow_) verticalScrollBar()->setValue(top - 1);
+  // The bar may not have moved (its range is stale before the list is shown): keep the rows.
+  topRow_ = top;
+  PlaceEditor();
+}
+
+void ValueListEditor::scrollContentsBy(int, int) {
+  topRow_ = verticalScrollBar()->value() + 1;
+  PlaceEditor();
+  viewport()->update();
+}
+
+void ValueListEditor::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+  topRow_ = verticalScrollBar()->value() + 1;
+  PlaceEditor();
+  viewport()->update();
+}
+
+void ValueListEditor::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) editor_->setFont(font());
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+      event->type() == QEvent::EnabledChange) {
+    viewport()->update();
+  }
+  QAbstractScrollArea::changeEvent(event);
+}
+
+// --- painting --------------------------------------------------------------------------------
+
+void ValueListEditor::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.setFont(font());
+  const QRect area = viewport()->rect();
+  painter.fillRect(event->rect(), palette().color(QPalette::Active, QPalette::Base));
+
+  const QColor line = palette().color(QPalette::Active, QPalette::Mid);
+  const int width = TotalWidth();
+  const int lastShown = std::min(DataRowCount(), topRow_ + VisibleDataRows());
+  const auto paintRow = [&](int row) {
+    for (int col = kKeyCol; col <= kValueCol; ++col) {
+      const QRect rect = CellRect(col, row);
+      if (!rect.isEmpty() && rect.intersects(event->rect())) PaintCell(painter, col, row, rect);
+    }
+    const int top = row == 0 ? 0 : RowPitch() * (row - topRow_ + 1);
+    painter.fillRect(QRect(-ScrollX(), top + rowHeight_, width, kLineWidth), line);
+  };
+  paintRow(0);
+  for (int row = topRow_; row <= lastShown; ++row) paintRow(row);
+  const int bottom = std::min(area.height(), RowPitch() * (lastShown - topRow_ + 2));
+  for (int col = kKeyCol; col <= kValueCol; ++col) {
+    const int x = ColLeft(col) + colWidths_[static_cast<std::size_t>(col)] - ScrollX();
+    painter.fillRect(QRect(x, 0, kLineWidth, bottom), line);
+  }
+}
+
+void ValueListEditor::PaintCell(QPainter& painter, int col, int row, const QRect& rect) {
+  const QString& text = Cell(col, row);
+  const QPalette& colors = palette();
+  QColor background = colors.color(QPalette::Active, QPalette::Base);
+  QColor foreground = colors.color(QPalette::Active, QPalette::Text);
+  if (row == 0) {
+    background = fixedColor_;
+    foreground = colors.color(QPalette::Active, QPalette::WindowText);
+  } else if (Selection().contains(col, row) && !(editing_ && col == col_ && row == row_)) {
+    // The current cell shows selected too, focused or not.
+    background = colors.color(QPalette::Active, QPalette::Highlight);
+    foreground = colors.color(QPalette::Active, QPalette::HighlightedText);
+  }
+  if (!isEnabled() && row > 0) foreground = colors.color(QPalette::Disabled, QPalette::Text);
+  painter.fillRect(rect, background);
+  if (!text.isEmpty()) {
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(foreground);
+    const QFontMetrics metrics(painter.font());
+    const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPoint(rect.left() + kTextLeft, baseline), text);
+    painter.restore();
+  }
+  if (row > 0 && col == col_ && row == row_ && hasFocus() && !editing_) {
+    painter.save();
+    painter.setPen(QPen(colors.color(QPalette::Active, QPalette::HighlightedText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
+  }
+}
+
+}  // namespace vexil
