@@ -16,6 +16,8 @@
 #include "ui/forms/uopcje.h"
 #include "ui/forms/upisz.h"
 #include "ui/main/form1.h"
+#include "ui/resdialogs/rdialog.h"
+#include "widgets/application_window.h"
 #include "widgets/interaction.h"
 
 int main(int argc, char** argv) {
@@ -44,7 +46,10 @@ int main(int argc, char** argv) {
   vexil::TDEdit dEdit(rom, interaction, &form1);
   vexil::TFText fText(rom, tab, settings, interaction, &form1);
   vexil::TForm2 form2(&form1);
-  form1.SetForms({&fDialog, &fmETable, &dEdit, &fText, &form2});
+  vexil::ApplicationWindow application;
+  application.SetMainWindow(&form1);
+  vexil::RDialog rDialog(tab, interaction);
+  form1.SetForms({&fDialog, &fmETable, &dEdit, &fText, &form2, &rDialog, &application});
 
   form1.show();
   return QApplication::exec();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "widgets/cp1250.h"
+#include "widgets/template_dialog.h"
 
 namespace vexil {
 
@@ -64,6 +65,10 @@ bool FileDialog::Execute(Interaction& interaction) {
 // --- the seam --------------------------------------------------------------------------------
 
 Interaction::~Interaction() = default;
+
+int Interaction::RunTemplateDialog(TemplateDialog& dialog) {
+  return dialog.Run();
+}
 
 void Interaction::ShowMessage(const QString& text) {
   MessageRequest request;

@@ -18,6 +18,8 @@ class QWidget;
 
 namespace vexil {
 
+class TemplateDialog;
+
 // --- file dialogs --------------------------------------------------------------------------
 
 // One entry of a filter in the program's form "caption|patterns|caption|patterns", the patterns
@@ -102,6 +104,9 @@ class Interaction {
   virtual void ShowErrorBox(const QString& message) = 0;
   // Runs a modal form and gives its result code (QDialog::exec's).
   virtual int RunModal(QDialog& form) = 0;
+  // Runs a dialog built from a template until it ends and gives its result; by default the real
+  // run, modal to the dialog's owner alone.
+  virtual int RunTemplateDialog(TemplateDialog& dialog);
 
   // The plain message box: the application's name as caption, one OK button.
   void ShowMessage(const QString& text);

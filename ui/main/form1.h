@@ -11,6 +11,7 @@
 //   edit_commands.cpp   text entry and the hex edit dialog
 //   search_commands.cpp pattern, relative and pointer search, going to an address
 //   bookmarks.cpp       the bookmark submenu and its commands
+//   table_tools.cpp     adding a table entry from the selected bytes
 //   later_commands.cpp  handlers whose commands come with their own features
 #pragma once
 
@@ -34,6 +35,8 @@ class QScrollBar;
 
 namespace vexil {
 
+class ApplicationWindow;
+class RDialog;
 class RomImage;
 class SearchState;
 class StringGrid;
@@ -53,6 +56,9 @@ struct Forms {
   TDEdit* DEdit = nullptr;
   TFText* FText = nullptr;
   TForm2* Form2 = nullptr;
+  // The dialogs built from templates, and the application's own window that owns them.
+  RDialog* ResourceDialogs = nullptr;
+  ApplicationWindow* Application = nullptr;
 };
 
 // What the view remembers between two fills of the page.

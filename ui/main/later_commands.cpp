@@ -3,8 +3,7 @@
 
 namespace vexil {
 
-// Adding a table entry and the line-length option.
-void TForm1::WstawtCtrlIns1Click() {}
+// The line-length option.
 void TForm1::PreferencjetAltEnter1Click() {}
 
 // Emulator launch and its settings.

@@ -1,0 +1,22 @@
+// Adding one entry to the table from a key given as plain hex digits, as the add-entry dialog
+// does it.
+#pragma once
+
+#include <string_view>
+
+#include "table/tab.h"
+
+namespace vexil {
+
+enum class AddEntryResult {
+  Added,
+  NoKeyLength,  // the key has not 2, 4, 6 or 8 characters: nothing is added
+  Full,         // its key length holds kMaxEntriesPerLength entries already: nothing changes
+};
+
+// Appends the entry (digits in key form, text cut to 20 characters) after all entries of its key
+// length: 2 characters make a 1-byte entry, 4 a 2-byte one ("8140" is stored as "81|$40"), and so
+// on. No entry with the same key is looked for; the digits are not checked.
+AddEntryResult AddTableEntry(Tab& tab, std::string_view digits, std::string_view text);
+
+}  // namespace vexil
