@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   vexil::Settings settings;
   vexil::QtInteraction interaction;
 
-  vexil::TForm1 form1(rom, tab, codec, search, interaction);
+  vexil::TForm1 form1(rom, tab, codec, search, settings, interaction);
   interaction.SetParent(&form1);
   vexil::TFDialog fDialog(interaction, &form1);
   vexil::TfmETable fmETable(tab, interaction, &form1);

@@ -30,6 +30,7 @@
 #include "bench/support/rom_fixtures.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
+#include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/main/form1.h"
@@ -103,6 +104,7 @@ struct Window {
   vexil::RomImage rom;
   TableCodec codec;
   vexil::SearchState search;
+  vexil::Settings settings;
   NoDialogs dialogs;
   std::unique_ptr<TForm1> form;
   PaintCounter counter;
@@ -124,7 +126,7 @@ struct Window {
       out.write(reinterpret_cast<const char*>(image.data()),
                 static_cast<std::streamsize>(image.size()));
     }
-    form = std::make_unique<TForm1>(rom, tab, codec, search, dialogs);
+    form = std::make_unique<TForm1>(rom, tab, codec, search, settings, dialogs);
     // Wide enough that the text column never needs its scroll bar, tall enough for 60 rows.
     form->resize(1600, 1250);
     form->show();

@@ -37,7 +37,7 @@ class Form1Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    form_ = std::make_unique<TForm1>(rom_, tab_, codec_, search_, script_);
+    form_ = std::make_unique<TForm1>(rom_, tab_, codec_, search_, settings_, script_);
     fDialog_ = std::make_unique<TFDialog>(script_, form_.get());
     fmETable_ = std::make_unique<TfmETable>(tab_, script_, form_.get());
     dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "rom/rom_image.h"
+#include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/forms/upisz.h"
@@ -52,12 +53,13 @@ QString FileNamePart(const QString& path) {
 }
 
 TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search,
-               Interaction& interaction, QWidget* parent)
+               Settings& settings, Interaction& interaction, QWidget* parent)
     : QMainWindow(parent),
       rom_(rom),
       tab_(tab),
       codec_(codec),
       search_(search),
+      settings_(settings),
       interaction_(interaction),
       openD_(FileDialogKind::Open, kFilter),
       saveD_(FileDialogKind::Save, kFilter) {

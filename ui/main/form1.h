@@ -39,6 +39,7 @@ class ApplicationWindow;
 class RDialog;
 class RomImage;
 class SearchState;
+struct Settings;
 class StringGrid;
 class TableCodec;
 class TDEdit;
@@ -84,7 +85,7 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search,
+  TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search, Settings& settings,
          Interaction& interaction, QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -256,6 +257,7 @@ class TForm1 : public QMainWindow {
   Tab& tab_;
   TableCodec& codec_;
   SearchState& search_;
+  Settings& settings_;
   Interaction& interaction_;
 
   bool fileOpen_ = false;
