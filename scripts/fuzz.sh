@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the fuzzing build (clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build/fuzz and runs the targets of fuzz/.
+# UndefinedBehaviorSanitizer) in build/fuzz (or $VEXIL_FUZZ_BUILD) and runs the targets of fuzz/.
 #
 #   scripts/fuzz.sh [target|all] [seconds]
 #                                       one target, or every target side by side (the default),
@@ -52,7 +52,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-build=build/fuzz
+build=${VEXIL_FUZZ_BUILD:-build/fuzz}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVEXIL_FUZZ=ON >/dev/null
 cmake --build "$build"
