@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "widgets/cp1250.h"
 #include "widgets/cp1250_validator.h"
 
 namespace vexil {
@@ -301,8 +302,10 @@ void ValueListEditor::EndEdit(bool keep) {
   const bool hadFocus = editor_->hasFocus();
   if (row_ >= 1 && row_ <= DataRowCount())
     SetCell(col_, row_, keep ? editor_->text() : editOriginal_);
-  editor_->hide();
+  // The focus comes back first: hiding the focused editor would hand it to the next control
+  // through focusNextPrevChild, which here means Tab to the next cell.
   if (hadFocus) setFocus(Qt::OtherFocusReason);
+  editor_->hide();
   viewport()->update();
 }
 
@@ -436,14 +439,19 @@ void ValueListEditor::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString text = event->text();
+  // A character the guard would drop starts nothing: it must not empty the cell. Ctrl or Alt
+  // alone make commands, both together are AltGr on Windows.
+  const bool control = modifiers & Qt::ControlModifier;
+  const bool alt = modifiers & Qt::AltModifier;
   const bool typed = !text.isEmpty() && text.front().isPrint() &&
-                     !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+                     UnicodeToCp1250(text.front().unicode()).has_value() && control == alt &&
+                     !(modifiers & Qt::MetaModifier);
   if (typed) {
     if (rows_.empty()) AddRowAtEnd();
     EditCell(QString());
     if (!self) return;
     // Through the editor, so that its guard sees the character as typed.
-    QKeyEvent copy(QEvent::KeyPress, event->key(), event->modifiers(), text);
+    QKeyEvent copy(QEvent::KeyPress, event->key(), event->modifiers() & Qt::ShiftModifier, text);
     QApplication::sendEvent(editor_, &copy);
     event->accept();
     return;
