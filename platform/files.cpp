@@ -223,6 +223,10 @@ void SetReadOnly(const std::filesystem::path& path, bool readOnly) {
   if (wanted != mode && ::chmod(path.c_str(), wanted) != 0) Fail(path);
 }
 
+bool FolderWritable(const std::filesystem::path& folder) {
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 std::filesystem::path ChangeFileExt(const std::filesystem::path& path,
                                     const std::string& extension) {
   std::filesystem::path result = path;

@@ -51,6 +51,9 @@ void IgnoreFileSizeSignal();
 
 bool FileExists(const std::filesystem::path& path);
 
+// Whether this process may create and replace files in `folder`.
+bool FolderWritable(const std::filesystem::path& folder);
+
 // Read-only on this system is the owner's missing write permission.
 bool IsReadOnly(const std::filesystem::path& path);
 // Gives or takes the owner's write permission; the rest of the mode stays.
