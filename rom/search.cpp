@@ -27,12 +27,14 @@ class Sample {
     constexpr std::size_t kChunk = 256;
     if (length <= kChunks * kChunk) {
       for (std::size_t k = 0; k < length; ++k) ++count_[valueAt(k)];
+      total_ = length;
       return;
     }
     const std::size_t step = (length - kChunk) / (kChunks - 1);
     for (std::size_t c = 0; c < kChunks; ++c) {
       for (std::size_t k = c * step, end = k + kChunk; k < end; ++k) ++count_[valueAt(k)];
     }
+    total_ = kChunks * kChunk;
   }
 
   // Lower is rarer. Between values the sample holds equally often, padding (00, FF) and blanks come
@@ -41,98 +43,174 @@ class Sample {
     const std::uint32_t common = value == 0x00 || value == 0xFF ? 2 : value == 0x20 ? 1 : 0;
     return count_[value] * 4 + common;
   }
+  // The part of the range estimated to hold the value; never quite 0.
+  double Share(std::uint8_t value) const {
+    return (count_[value] + 0.5) / (static_cast<double>(total_) + 1.0);
+  }
 
  private:
   std::array<std::uint32_t, 256> count_{};
+  std::size_t total_ = 0;
 };
+
+#if defined(__SSE2__) && !defined(VEXIL_SCALAR_SEARCH)
+#define VEXIL_SEARCH_SSE2 1
+inline __m128i Load(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
 
 // ---- pattern search ----------------------------------------------------------------------------
 
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-// Past this many pattern bytes the automaton's table would outgrow 16-bit entries; plain
-// Knuth-Morris-Pratt takes over.
-constexpr std::size_t kMaxAutomatonPattern = 255;
-
-// Linear in the searched length whatever the data: the pattern's automaton, one table step per
-// byte. Gives the first match in hay[from..len) or kNotFound.
-std::size_t FindLinear(const std::uint8_t* hay, std::size_t len, std::size_t from,
+// Crochemore and Perrin's two-way matching: linear whatever the data (about two comparisons per
+// haystack byte at most), and the shift of the window's last byte skips ahead where that byte
+// does not fit. Gives the first match in hay[from..len) or kNotFound.
+std::size_t FindTwoWay(const std::uint8_t* hay, std::size_t len, std::size_t from,
                        const std::uint8_t* pat, std::size_t n) {
-  // border[q]: the longest proper border of the pattern's first q + 1 bytes
-  std::vector<std::size_t> border(n, 0);
-  for (std::size_t q = 1, k = 0; q < n; ++q) {
-    while (k > 0 && pat[q] != pat[k]) k = border[k - 1];
-    if (pat[q] == pat[k]) ++k;
-    border[q] = k;
-  }
-  if (n > kMaxAutomatonPattern) {
-    for (std::size_t p = from, q = 0; p < len; ++p) {
-      while (q > 0 && hay[p] != pat[q]) q = border[q - 1];
-      if (hay[p] == pat[q] && ++q == n) return p + 1 - n;
+  // The critical factorisation pat = u v: the later of the maximal suffixes for the byte order
+  // and for its reverse, with the period of that suffix.
+  const auto maximalSuffix = [pat, n](bool reversed, std::size_t& period) {
+    std::size_t suffix = static_cast<std::size_t>(-1);  // one before the suffix's start
+    std::size_t j = 0, k = 1;
+    period = 1;
+    while (j + k < n) {
+      const std::uint8_t a = pat[j + k];
+      const std::uint8_t b = pat[suffix + k];
+      if (reversed ? b < a : a < b) {
+        j += k;
+        k = 1;
+        period = j - suffix;
+      } else if (a == b) {
+        if (k != period) {
+          ++k;
+        } else {
+          j += period;
+          k = 1;
+        }
+      } else {
+        suffix = j++;
+        k = period = 1;
+      }
     }
-    return kNotFound;
+    return suffix + 1;
+  };
+  std::size_t period = 0, periodReversed = 0;
+  std::size_t split = maximalSuffix(false, period);
+  const std::size_t splitReversed = maximalSuffix(true, periodReversed);
+  if (splitReversed > split) {
+    split = splitReversed;
+    period = periodReversed;
   }
 
-  // Bytes the pattern does not hold share class 0, which keeps the table small.
-  std::array<std::uint8_t, 256> cls{};
-  std::size_t classes = 1;
-  for (std::size_t q = 0; q < n; ++q) {
-    if (cls[pat[q]] == 0 && (q == 0 || std::memchr(pat, pat[q], q) == nullptr)) {
-      cls[pat[q]] = static_cast<std::uint8_t>(classes++);
+  std::array<std::size_t, 256> shift;
+  shift.fill(n);
+  for (std::size_t q = 0; q < n; ++q) shift[pat[q]] = n - q - 1;
+
+  std::size_t j = from;
+  if (split + period <= n && std::memcmp(pat, pat + period, split) == 0) {
+    // Periodic: after a match of the right part, the window moves by the period and the part of
+    // it already known to match is not compared again.
+    std::size_t memory = 0;
+    while (len - j >= n) {
+      std::size_t skip = shift[hay[j + n - 1]];
+      if (skip > 0) {
+        if (memory > 0 && skip < period) skip = n - period;
+        memory = 0;
+        j += skip;
+        continue;
+      }
+      std::size_t i = std::max(split, memory);
+      while (i < n - 1 && pat[i] == hay[i + j]) ++i;
+      if (i >= n - 1) {
+        i = split;
+        while (i > memory && pat[i - 1] == hay[i - 1 + j]) --i;
+        if (i <= memory) return j;
+        j += period;
+        memory = n - period;
+      } else {
+        j += i - split + 1;
+        memory = 0;
+      }
     }
-  }
-  // The table holds the next state's row offset, so a step is one load and one add.
-  std::vector<std::uint16_t> next(n * classes);
-  const auto row = [classes](std::size_t q) { return static_cast<std::uint16_t>(q * classes); };
-  for (std::size_t c = 0; c < classes; ++c) next[c] = 0;
-  next[cls[pat[0]]] = row(1);
-  for (std::size_t q = 1; q < n; ++q) {
-    const std::size_t fallback = border[q - 1];
-    for (std::size_t c = 0; c < classes; ++c) next[q * classes + c] = next[fallback * classes + c];
-    next[q * classes + cls[pat[q]]] = row(q + 1);
-  }
-  const std::uint16_t match = row(n);
-  for (std::size_t p = from, s = 0; p < len; ++p) {
-    s = next[s + cls[hay[p]]];
-    if (s == match) return p + 1 - n;
+  } else {
+    const std::size_t step = std::max(split, n - split) + 1;
+    while (len - j >= n) {
+      const std::size_t skip = shift[hay[j + n - 1]];
+      if (skip > 0) {
+        j += skip;
+        continue;
+      }
+      std::size_t i = split;
+      while (i < n - 1 && pat[i] == hay[i + j]) ++i;
+      if (i >= n - 1) {
+        i = split;
+        while (i > 0 && pat[i - 1] == hay[i - 1 + j]) --i;
+        if (i == 0) return j;
+        j += step;
+      } else {
+        j += i - split + 1;
+      }
+    }
   }
   return kNotFound;
 }
 
-// Offsets are filtered on two pattern bytes and the candidates verified; when verifying costs more
-// than stepping through the automaton would, the automaton takes over where the filter stands.
+// Offsets are filtered on the pattern's rarest bytes, as many as it takes to expect a candidate
+// in a few hundred offsets, and the candidates verified. When candidates still come thick (runs
+// of the pattern's own bytes), the two-way scan takes over where the filter stands.
 class PatternFinder {
  public:
   PatternFinder(const std::uint8_t* hay, std::size_t len, const std::uint8_t* pat, std::size_t n)
       : hay_(hay), len_(len), pat_(pat), n_(n), last_(len - n) {
     const Sample sample(len, [hay](std::size_t k) { return hay[k]; });
-    const auto score = [&](std::size_t q) { return sample.Score(pat[q]); };
-    a_ = 0;
-    for (std::size_t q = 1; q < n; ++q) {
-      if (score(q) < score(a_)) a_ = q;
+    std::vector<std::size_t> order(n);
+    for (std::size_t q = 0; q < n; ++q) order[q] = q;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      return sample.Score(pat[x]) < sample.Score(pat[y]);
+    });
+    double share = 1;
+    while (filters_ < kMaxFilters && filters_ < n && (filters_ < 2 || share > 1.0 / 256)) {
+      at_[filters_] = order[filters_];
+      share *= sample.Share(pat[at_[filters_]]);
+      ++filters_;
     }
-    b_ = a_ == 0 ? 1 : 0;
-    for (std::size_t q = 0; q < n; ++q) {
-      if (q != a_ && score(q) < score(b_)) b_ = q;
-    }
+    // The vector filters take 2, 4 or 8 bytes; the last one chosen fills the rest.
+    for (std::size_t k = filters_; k < kMaxFilters; ++k) at_[k] = at_[filters_ - 1];
   }
 
   std::size_t Find() {
+#if defined(VEXIL_SEARCH_SSE2)
+    if (filters_ <= 2) return Filter<2>();
+    if (filters_ <= 4) return Filter<4>();
+    return Filter<8>();
+#else
+    return Rest(0);
+#endif
+  }
+
+ private:
+  static constexpr std::size_t kMaxFilters = 8;
+
+#if defined(VEXIL_SEARCH_SSE2)
+  template <std::size_t K>
+  std::size_t Filter() {
+    __m128i want[K];
+    const std::uint8_t* at[K];
+    for (std::size_t k = 0; k < K; ++k) {
+      want[k] = _mm_set1_epi8(static_cast<char>(pat_[at_[k]]));
+      at[k] = hay_ + at_[k];
+    }
+    // Offsets i to i + 31 read no further than hay[i + 31 + n - 1]: inside while i + 31 <= last.
     std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(static_cast<char>(pat_[a_]));
-    const __m128i vb = _mm_set1_epi8(static_cast<char>(pat_[b_]));
-    const std::uint8_t* pa = hay_ + a_;
-    const std::uint8_t* pb = hay_ + b_;
-    const auto load = [](const std::uint8_t* p) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
-    // Offsets i to i + 31 read up to hay[i + 31 + max(a, b)], inside the image while i + 31 <= last.
     for (; i <= last_ && last_ - i >= 31; i += 32) {
-      const __m128i lo = _mm_and_si128(_mm_cmpeq_epi8(load(pa + i), va),
-                                       _mm_cmpeq_epi8(load(pb + i), vb));
-      const __m128i hi = _mm_and_si128(_mm_cmpeq_epi8(load(pa + i + 16), va),
-                                       _mm_cmpeq_epi8(load(pb + i + 16), vb));
+      __m128i lo = _mm_cmpeq_epi8(Load(at[0] + i), want[0]);
+      __m128i hi = _mm_cmpeq_epi8(Load(at[0] + i + 16), want[0]);
+      for (std::size_t k = 1; k < K; ++k) {
+        lo = _mm_and_si128(lo, _mm_cmpeq_epi8(Load(at[k] + i), want[k]));
+        hi = _mm_and_si128(hi, _mm_cmpeq_epi8(Load(at[k] + i + 16), want[k]));
+      }
       std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) |
                            static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16;
       if (mask == 0) continue;
@@ -140,18 +218,27 @@ class PatternFinder {
         const std::size_t c = i + static_cast<std::size_t>(std::countr_zero(mask));
         if (Verify(c)) return c;
       }
-      if (TooDense(i)) return FindLinear(hay_, len_, i + 32, pat_, n_);
+      if (TooDense(i)) return FindTwoWay(hay_, len_, i + 32, pat_, n_);
     }
+    return Rest(i);
+  }
 #endif
+
+  // The offsets from i on, one by one.
+  std::size_t Rest(std::size_t i) {
     for (; i <= last_; ++i) {
-      if (hay_[i + a_] == pat_[a_] && hay_[i + b_] == pat_[b_] && Verify(i)) return i;
-      if ((i & 1023) == 0 && TooDense(i)) return FindLinear(hay_, len_, i + 1, pat_, n_);
+      bool candidate = true;
+      for (std::size_t k = 0; k < filters_ && candidate; ++k) {
+        candidate = hay_[i + at_[k]] == pat_[at_[k]];
+      }
+      if (candidate && Verify(i)) return i;
+      if ((i & 1023) == 0 && TooDense(i)) return FindTwoWay(hay_, len_, i + 1, pat_, n_);
     }
     return kNotFound;
   }
 
- private:
-  // Whether the pattern stands at offset c; each candidate costs 1 and each further 16 bytes 1.
+  // Whether the pattern stands at offset c; a candidate costs 1, and 1 more for each further 16
+  // bytes compared.
   bool Verify(std::size_t c) {
     const std::uint8_t* p = hay_ + c;
     std::size_t k = 0;
@@ -161,15 +248,18 @@ class PatternFinder {
     }
     return std::memcmp(p + k, pat_ + k, n_ - k) == 0;
   }
-  // A unit of verification costs about what four automaton steps do.
-  bool TooDense(std::size_t i) const { return work_ > 1024 + i / 4; }
+  // More than a unit of verifying per eight offsets costs more than the two-way scan would.
+  bool TooDense(std::size_t i) const {
+    return work_ > 1024 + i / 8;
+  }
 
   const std::uint8_t* hay_;
   std::size_t len_;
   const std::uint8_t* pat_;
   std::size_t n_;
-  std::size_t last_;  // the last offset at which the pattern fits
-  std::size_t a_ = 0, b_ = 0;  // the rarest and next rarest pattern positions
+  std::size_t last_;                  // the last offset at which the pattern fits
+  std::size_t at_[kMaxFilters] = {};  // the filter's pattern positions, rarest byte first
+  std::size_t filters_ = 0;
   std::size_t work_ = 0;
 };
 
@@ -181,6 +271,15 @@ struct Pair {
   std::size_t at;
   std::uint8_t difference;
 };
+
+// The bits set in a mask. The baseline instruction set has no popcnt, and std::popcount's library
+// call costs more than this where every offset matches.
+inline std::uint32_t Ones(std::uint32_t x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return (x * 0x01010101u) >> 24;
+}
 
 // Collects the matching offsets: all counted, the first `capacity` kept.
 struct Hits {
@@ -195,7 +294,7 @@ struct Hits {
   }
   // Bit k of mask: offset base + k matches.
   void AddMask(std::size_t base, std::uint32_t mask) {
-    total += static_cast<std::uint32_t>(std::popcount(mask));
+    total += Ones(mask);
     for (; mask != 0 && stored < capacity; mask &= mask - 1) {
       first[stored++] = static_cast<std::uint32_t>(base + std::countr_zero(mask));
     }
@@ -209,38 +308,50 @@ bool PairsMatch(const std::uint8_t* p, const std::vector<Pair>& pairs) {
   return true;
 }
 
-#if defined(__SSE2__)
-// 16 offsets at a time: the first K pairs (the rarest) decide in registers, the rest are checked
-// only for the offsets that passed them. Gives the first offset not scanned.
+#if defined(VEXIL_SEARCH_SSE2)
+// 32 offsets at a time: the K rarest pairs decide in registers, the others are checked only where
+// offsets passed them. Gives the first offset not scanned.
 template <std::size_t K>
 std::size_t ScanPairs(const std::uint8_t* data, std::size_t last, const std::vector<Pair>& pairs,
-                      Hits& hits) {
-  __m128i want[K];
-  const std::uint8_t* at[K];
-  for (std::size_t k = 0; k < K; ++k) {
-    want[k] = _mm_set1_epi8(static_cast<char>(pairs[k].difference));
-    at[k] = data + pairs[k].at;
+                      Hits& result) {
+  struct Wanted {
+    const std::uint8_t* at;
+    __m128i difference;
+  };
+  std::vector<Wanted> wanted;
+  for (const Pair& pair : pairs) {
+    wanted.push_back({data + pair.at, _mm_set1_epi8(static_cast<char>(pair.difference))});
   }
-  const auto load = [](const std::uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  Wanted filter[K];
+  std::copy_n(wanted.begin(), K, filter);
+  const Wanted* const rest = wanted.data() + K;
+  const std::size_t restSize = wanted.size() - K;
+  Hits hits = result;  // a local copy stays in registers
+
+  // Whether the difference at w.at + i + m is the wanted one, for m from 0 to 15.
+  const auto equal = [](const Wanted& w, std::size_t i) {
+    return _mm_cmpeq_epi8(_mm_sub_epi8(Load(w.at + i), Load(w.at + i + 1)), w.difference);
   };
-  const auto pairMask = [&](const std::uint8_t* p, std::size_t i, __m128i difference) {
-    return _mm_cmpeq_epi8(_mm_sub_epi8(load(p + i), load(p + i + 1)), difference);
-  };
-  // Offsets i to i + 15 read up to data[i + 15 + L - 1], inside the image while i + 15 <= last.
+  // Offsets i to i + 31 read no further than data[i + 31 + L - 1]: inside while i + 31 <= last.
   std::size_t i = 0;
-  for (; i <= last && last - i >= 15; i += 16) {
-    __m128i all = pairMask(at[0], i, want[0]);
-    for (std::size_t k = 1; k < K; ++k) all = _mm_and_si128(all, pairMask(at[k], i, want[k]));
-    std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(all));
-    if (mask == 0) continue;
-    for (std::size_t k = K; k < pairs.size() && mask != 0; ++k) {
-      const __m128i difference = _mm_set1_epi8(static_cast<char>(pairs[k].difference));
-      mask &= static_cast<std::uint32_t>(
-          _mm_movemask_epi8(pairMask(data + pairs[k].at, i, difference)));
+  for (; i <= last && last - i >= 31; i += 32) {
+    __m128i lo = equal(filter[0], i);
+    __m128i hi = equal(filter[0], i + 16);
+    for (std::size_t k = 1; k < K; ++k) {
+      lo = _mm_and_si128(lo, equal(filter[k], i));
+      hi = _mm_and_si128(hi, equal(filter[k], i + 16));
     }
-    hits.AddMask(i, mask);
+    if (_mm_movemask_epi8(_mm_or_si128(lo, hi)) == 0) continue;
+    for (std::size_t k = 0; k < restSize; ++k) {
+      lo = _mm_and_si128(lo, equal(rest[k], i));
+      hi = _mm_and_si128(hi, equal(rest[k], i + 16));
+      // long words: stop once no offset is left
+      if (k % 4 == 3 && _mm_movemask_epi8(_mm_or_si128(lo, hi)) == 0) break;
+    }
+    hits.AddMask(i, static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) |
+                        static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16);
   }
+  result = hits;
   return i;
 }
 #endif
@@ -257,7 +368,8 @@ std::uint32_t FindBytes(const std::uint8_t* data, std::uint32_t size, std::uint3
   std::size_t found = kNotFound;
   if (n == 1) {
     const void* hit = std::memchr(hay, pattern[0], len);
-    if (hit != nullptr) found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - hay);
+    if (hit != nullptr)
+      found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - hay);
   } else {
     found = PatternFinder(hay, len, pattern, n).Find();
   }
@@ -293,21 +405,16 @@ std::uint32_t RelativeMatches(const std::uint8_t* data, std::uint32_t size, std:
     return static_cast<std::uint32_t>(last + 1);
   }
   // Rarest differences first: they reject most offsets soonest.
-  const Sample sample(size - 1, [data](std::size_t k) {
-    return static_cast<std::uint8_t>(data[k] - data[k + 1]);
-  });
+  const Sample sample(
+      size - 1, [data](std::size_t k) { return static_cast<std::uint8_t>(data[k] - data[k + 1]); });
   std::stable_sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) {
     return sample.Score(x.difference) < sample.Score(y.difference);
   });
 
   std::size_t i = 0;
-#if defined(__SSE2__)
-  switch (pairs.size()) {
-    case 1: i = ScanPairs<1>(data, last, pairs, hits); break;
-    case 2: i = ScanPairs<2>(data, last, pairs, hits); break;
-    case 3: i = ScanPairs<3>(data, last, pairs, hits); break;
-    default: i = ScanPairs<4>(data, last, pairs, hits); break;
-  }
+#if defined(VEXIL_SEARCH_SSE2)
+  i = pairs.size() == 1 ? ScanPairs<1>(data, last, pairs, hits)
+                        : ScanPairs<2>(data, last, pairs, hits);
 #endif
   for (; i <= last; ++i) {
     if (PairsMatch(data + i, pairs)) hits.Add(i);
@@ -334,7 +441,8 @@ std::optional<Alphabet> AlphabetFor(std::int16_t lowerBase, std::int16_t upperBa
   Alphabet alphabet;
   const auto fill = [&alphabet](int base, char firstLetter) {
     for (int k = 0; k < 26; ++k) {
-      alphabet[static_cast<std::size_t>(k)] = {HexKey(base + k), static_cast<char>(firstLetter + k)};
+      alphabet[static_cast<std::size_t>(k)] = {HexKey(base + k),
+                                               static_cast<char>(firstLetter + k)};
     }
   };
   if (lowerBase != -1) fill(lowerBase, 'a');

@@ -1,10 +1,10 @@
 // Searches over the ROM image: the pattern search, the relative search by the differences between a
 // word's letters with the provisional alphabet built from its first hit, and the pointer text.
 //
-// The scans run at memory speed: the pattern search filters offsets on the pattern's two rarest
-// bytes and verifies the candidates, and falls back to a linear automaton when candidates come too
-// thick; the relative search compares byte differences 16 offsets at a time. Both give exactly what
-// a byte-by-byte scan from every offset gives.
+// The scans run at memory speed: the pattern search filters offsets on the pattern's rarest bytes
+// and verifies the candidates, and falls back to the linear two-way scan when candidates come too
+// thick; the relative search compares byte differences 32 offsets at a time. Both give exactly
+// what a byte-by-byte scan from every offset gives.
 #pragma once
 
 #include <array>
