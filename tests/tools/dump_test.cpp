@@ -1,0 +1,264 @@
+#include "tools/dump.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "table/codec.h"
+#include "tests/tools/tool_support.h"
+
+namespace vexil::testing {
+namespace {
+
+std::vector<std::uint8_t> Filled(std::size_t size, std::uint8_t byte) {
+  return std::vector<std::uint8_t>(size, byte);
+}
+
+// The file split at CR LF; the last piece is what follows the last line end.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(text.substr(at, end - at));
+  }
+  lines.push_back(text.substr(at));
+  return lines;
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(DumpHeader, HexWithoutLeadingZerosThenDecimal) {
+  EXPECT_EQ(DumpHeader(4096, 4415), "Start: 1000 ( 4096 )  End: 113F ( 4415 )");
+  EXPECT_EQ(DumpHeader(0, 15), "Start: 0 ( 0 )  End: F ( 15 )");
+  EXPECT_EQ(DumpHeader(0x27FFFF0, 0x27FFFFF),
+            "Start: 27FFFF0 ( 41943024 )  End: 27FFFFF ( 41943039 )");
+}
+
+TEST(DumpBlockCount, MultiplesOfTwentyRowsAtLeastOne) {
+  struct Case {
+    std::uint32_t rows, blocks;
+  };
+  const Case cases[] = {{1, 1},  {2, 1},  {20, 1}, {21, 1}, {40, 1},          {41, 2},
+                        {60, 2}, {61, 3}, {80, 3}, {81, 4}, {2621440, 131071}};
+  for (const Case& c : cases) {
+    const std::uint32_t start = 0x100;
+    const std::uint32_t end = start + c.rows * 16 - 1;
+    EXPECT_EQ(DumpBlockCount(start, end), c.blocks) << c.rows << " rows";
+  }
+}
+
+TEST(DumpFileText, LayoutOfHeaderBlocksAndEnd) {
+  // 81 rows marked: four blocks of 320 bytes, each its own line, from the start mark on.
+  std::vector<std::uint8_t> image(0x40 + 81 * 16 + 64);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i / 320);
+  const Tab tab =
+      MakeTab({{1, "00", "a"}, {1, "01", "b"}, {1, "02", "c"}, {1, "03", "d"}, {1, "04", "e"}});
+  const TableCodec codec(tab);
+  const std::uint32_t start = 0x40, end = 0x40 + 81 * 16 - 1;
+  const std::string text =
+      DumpFileText(image.data(), static_cast<std::uint32_t>(image.size()), codec, start, end);
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], DumpHeader(start, end));
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "");
+  // Block k holds the bytes 0x40 + 320k to 0x40 + 320k + 319.
+  EXPECT_EQ(lines[3], Repeat("a", 256) + Repeat("b", 64));
+  EXPECT_EQ(lines[4], Repeat("b", 256) + Repeat("c", 64));
+  EXPECT_EQ(lines[5], Repeat("c", 256) + Repeat("d", 64));
+  EXPECT_EQ(lines[6], Repeat("d", 256) + Repeat("e", 64));
+  EXPECT_EQ(lines[7], "<END>");  // no line end after it
+}
+
+TEST(DumpFileText, BlocksAreCutAtTheImagesEnd) {
+  const Tab tab;
+  const TableCodec codec(tab);
+  struct Case {
+    const char* name;
+    std::uint32_t size, start, end;
+    std::vector<std::size_t> blockBytes;  // bytes in each block line written
+  };
+  const Case cases[] = {
+      {"SameRow", 4096, 0x200, 0x20F, {320}},
+      {"StartInTheLastRows", 1000, 880, 991, {120}},
+      {"StartOnTheLastRow", 1008, 992, 1007, {16}},
+      {"StaleEndPastTheImage", 700, 0, 975, {320, 320, 60}},
+      {"BlockEndingExactlyAtTheEnd", 640, 0, 655, {320, 320}},
+      {"StartAtTheEnd", 640, 640, 655, {}},
+      {"StartPastTheEnd", 640, 960, 975, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> image = Filled(c.size, 0x7F);
+    const std::vector<std::string> lines =
+        Lines(DumpFileText(image.data(), c.size, codec, c.start, c.end));
+    ASSERT_EQ(lines.size(), 4 + c.blockBytes.size());
+    for (std::size_t k = 0; k < c.blockBytes.size(); ++k) {
+      EXPECT_EQ(lines[3 + k], Repeat("<$7F>", c.blockBytes[k])) << "block " << k;
+    }
+    EXPECT_EQ(lines.back(), "<END>");
+  }
+}
+
+TEST(DumpFileText, FormsOfTheDump) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    std::vector<std::uint8_t> bytes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"NoEntries", {}, {0x00, 0x41, 0xFF}, "<$00><$41><$FF>"},
+      {"OneCharacterAndLongerText", {{1, "41", "A"}, {1, "42", "Ba"}}, {0x41, 0x42}, "A<#Ba>"},
+      {"EmptyOneByteText", {{1, "41", ""}}, {0x41, 0x41}, "<#><#>"},
+      {"LongerKeysFirst",
+       {{1, "41", "a"}, {1, "42", "b"}, {2, "41|$42", "th"}},
+       {0x41, 0x42, 0x42},
+       "<!th>b"},
+      {"ThreeAndFourBytes",
+       {{3, "01|$02|$03", "x"}, {4, "01|$02|$03|$04", "y"}},
+       {0x01, 0x02, 0x03, 0x04, 0x01, 0x02, 0x03},
+       "<!y><!x>"},
+      {"LowercaseKeyNeverMatches", {{1, "4a", "J"}}, {0x4A}, "<$4A>"},
+      // The table's codes get no treatment of their own.
+      {"TextsAreWrittenAsTheyAre", {{1, "0A", "\n"}}, {0x0D, 0x0A}, "<$0D>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Tab tab = MakeTab(c.entries);
+    const TableCodec codec(tab);
+    const auto size = static_cast<std::uint32_t>(c.bytes.size());
+    const std::string text = DumpFileText(c.bytes.data(), size, codec, 0, 15);
+    EXPECT_EQ(text, DumpHeader(0, 15) + "\r\n\r\n\r\n" + c.line + "\r\n<END>");
+  }
+}
+
+TEST(DumpFileText, NoEntriesGiveFullLinesOfHexForms) {
+  const Tab tab;
+  const TableCodec codec(tab);
+  std::vector<std::uint8_t> image(640);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i);
+  const std::vector<std::string> lines = Lines(DumpFileText(image.data(), 640, codec, 0, 655));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3].size(), 320u * 5);
+  EXPECT_EQ(lines[4].size(), 320u * 5);
+  EXPECT_EQ(lines[3].substr(0, 10), "<$00><$01>");
+  EXPECT_EQ(lines[4].substr(0, 10), "<$40><$41>");  // 320 is 0x140
+}
+
+class DumpTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadImage(rom_, folder_, {'A', 'B', 'C', 'D'}); }
+
+  TempFolder folder_;
+  RomImage rom_;
+  Tab tab_ = MakeTab({{1, "41", "A"}, {1, "42", "B"}});
+  TableCodec codec_;
+};
+
+TEST_F(DumpTextTest, WritesTheNameWithTxt) {
+  struct Case {
+    const char* chosen;
+    const char* written;
+  };
+  const Case cases[] = {{"dump.bin", "dump.txt"},
+                        {"dump", "dump.txt"},
+                        {"dump.txt", "dump.txt"},
+                        {"two.dots.tbl", "two.dots.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ASSERT_EQ(DumpText(folder_ / c.chosen, rom_, tab_, codec_, 0, 15), DumpResult::Written);
+    EXPECT_EQ(ReadFile(folder_ / c.written),
+              DumpHeader(0, 15) + "\r\n\r\n\r\nAB<$43><$44>\r\n<END>");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / c.chosen) && std::string(c.chosen) != c.written);
+    std::filesystem::remove(folder_ / c.written);
+  }
+}
+
+TEST_F(DumpTextTest, ReadsTheTableAsItIsNow) {
+  ASSERT_EQ(DumpText(folder_ / "a.txt", rom_, tab_, codec_, 0, 15), DumpResult::Written);
+  tab_.Texts1[0] = "x";
+  ASSERT_EQ(DumpText(folder_ / "b.txt", rom_, tab_, codec_, 0, 15), DumpResult::Written);
+  EXPECT_NE(ReadFile(folder_ / "b.txt").find("xB<$43>"), std::string::npos);
+}
+
+TEST_F(DumpTextTest, OverwritesAnExistingFileKeepingItsMode) {
+  const auto file = folder_ / "dump.txt";
+  WriteFile(file, std::string(10000, 'z'));
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(DumpText(folder_ / "dump.bin", rom_, tab_, codec_, 0, 15), DumpResult::Written);
+  EXPECT_EQ(ReadFile(file), DumpHeader(0, 15) + "\r\n\r\n\r\nAB<$43><$44>\r\n<END>");
+  EXPECT_EQ(ModeOf(file), 0640u);
+}
+
+TEST_F(DumpTextTest, RefusalsWriteNothing) {
+  EXPECT_EQ(DumpText(folder_ / "dump.txt", rom_, tab_, codec_, 16, 15), DumpResult::EndBeforeStart);
+  RomImage none;
+  EXPECT_EQ(DumpText(folder_ / "dump.txt", none, tab_, codec_, 0, 15), DumpResult::NoImage);
+  EXPECT_EQ(NamesIn(folder_.Path()), std::set<std::string>{"image.bin"});
+}
+
+TEST_F(DumpTextTest, FailureRaises) {
+  EXPECT_EQ(
+      InOutErrorOf([&] { DumpText(folder_ / "missing" / "d.txt", rom_, tab_, codec_, 0, 15); }),
+      ENOENT);
+  std::filesystem::create_directory(folder_ / "taken.txt");
+  EXPECT_EQ(InOutErrorOf([&] { DumpText(folder_ / "taken.bin", rom_, tab_, codec_, 0, 15); }),
+            EISDIR);
+}
+
+TEST_F(DumpTextTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
+  const auto folder = folder_ / "locked";
+  std::filesystem::create_directory(folder);
+  WriteFile(folder / "d.txt", "old");
+  ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who writes anywhere";
+  EXPECT_EQ(InOutErrorOf([&] { DumpText(folder / "d.bin", rom_, tab_, codec_, 0, 15); }), EACCES);
+  EXPECT_EQ(ReadFile(folder / "d.txt"), "old");
+  ::chmod(folder.c_str(), 0700);
+}
+
+TEST_F(DumpTextTest, TheJobRunsAtOnceFromTheMarks) {
+  DumpMarks marks;
+  marks.DumpStart = 0;
+  marks.DumpEnd = 15;
+  const std::filesystem::path file = folder_ / "job.bin";
+  const TDumpThread job({marks, file, rom_, tab_, codec_});
+  EXPECT_EQ(job.Result(), DumpResult::Written);
+  EXPECT_EQ(ReadFile(folder_ / "job.txt"), DumpHeader(0, 15) + "\r\n\r\n\r\nAB<$43><$44>\r\n<END>");
+
+  marks.DumpStart = 32;
+  const TDumpThread refused({marks, folder_ / "refused.txt", rom_, tab_, codec_});
+  EXPECT_EQ(refused.Result(), DumpResult::EndBeforeStart);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "refused.txt"));
+}
+
+TEST(DumpMarks, SetClearAndOrder) {
+  DumpMarks marks;
+  EXPECT_FALSE(marks.BothSet());
+  marks.DumpStart = 0x100;
+  EXPECT_FALSE(marks.BothSet());
+  marks.DumpEnd = 0x10F;
+  EXPECT_TRUE(marks.BothSet());
+  EXPECT_FALSE(marks.EndBeforeStart());
+  marks.DumpEnd = 0xFF;
+  EXPECT_TRUE(marks.EndBeforeStart());
+  marks.Clear();
+  EXPECT_EQ(marks.DumpStart, -1);
+  EXPECT_EQ(marks.DumpEnd, -1);
+}
+
+}  // namespace
+}  // namespace vexil::testing

@@ -1,0 +1,92 @@
+// The dump of a range of the image as table-decoded text: a header naming the range, two empty
+// lines, one line per block of 320 bytes in the dump forms ("<$HH>", "<#text>", "<!text>" and the
+// one-character texts themselves), and "<END>" with no line end after it.
+//
+// The rows written begin at the start mark and number a multiple of 20: max(1, R div 20) blocks
+// for R = (end - start) div 16, so the text can stop before the end mark or run past it. The image
+// is never read past its end: a block that reaches the end is cut there, and blocks that would
+// begin at or past it are not written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vexil {
+
+class RomImage;
+class TableCodec;
+struct Tab;
+
+inline constexpr std::size_t kDumpBlockSize = 320;  // 20 rows of 16 bytes
+inline constexpr std::uint32_t kDumpBlockRows = 20;
+
+// The marks of the dump range, each -1 while not set. The start mark is the first byte of a row,
+// the end mark the last byte of one.
+struct DumpMarks {
+  std::int64_t DumpStart = -1;
+  std::int64_t DumpEnd = -1;
+
+  // queries
+  bool BothSet() const { return DumpStart != -1 && DumpEnd != -1; }
+  // The marks as the dump takes them: their low 32 bits.
+  std::uint32_t Start() const { return static_cast<std::uint32_t>(DumpStart); }
+  std::uint32_t End() const { return static_cast<std::uint32_t>(DumpEnd); }
+  bool EndBeforeStart() const { return End() < Start(); }
+
+  // commands
+  void Clear() { *this = {}; }
+};
+
+enum class DumpResult {
+  Written,
+  NoImage,        // nothing was open: no file is made
+  EndBeforeStart  // refused: no file is made
+};
+
+// "Start: 1000 ( 4096 )  End: 113F ( 4415 )": uppercase hex without leading zeros, then decimal.
+std::string DumpHeader(std::uint32_t start, std::uint32_t end);
+
+// max(1, ((end - start) div 16) div 20); end must not lie before start.
+std::uint32_t DumpBlockCount(std::uint32_t start, std::uint32_t end);
+
+// The whole dump file of the range of an image of `size` bytes, decoded through `codec`; end must
+// not lie before start.
+std::string DumpFileText(const std::uint8_t* image, std::uint32_t size, const TableCodec& codec,
+                         std::uint32_t start, std::uint32_t end);
+
+// Writes the dump to `fileName` with its extension replaced by ".txt" (added when it has none),
+// replacing an existing file safely. Nothing is written when no image is held or the end lies
+// before the start. Failures raise EInOutError and leave an old file whole.
+DumpResult DumpText(const std::filesystem::path& fileName, const RomImage& rom, const Tab& tab,
+                    TableCodec& codec, std::uint32_t start, std::uint32_t end);
+
+// The dump job. There is no second thread: constructing it runs Execute on the calling thread,
+// and construction returns when the file is written. Execute reads the marks and the file name
+// where the command keeps them.
+class TDumpThread {
+ public:
+  struct Job {
+    const DumpMarks& marks;
+    const std::filesystem::path& fileName;
+    const RomImage& rom;
+    const Tab& tab;
+    TableCodec& codec;
+  };
+
+  explicit TDumpThread(const Job& job);
+  TDumpThread(const TDumpThread&) = delete;
+  TDumpThread& operator=(const TDumpThread&) = delete;
+
+  // queries
+  DumpResult Result() const { return result_; }
+
+ private:
+  void Execute();
+
+  Job job_;
+  DumpResult result_ = DumpResult::NoImage;
+};
+
+}  // namespace vexil
