@@ -29,6 +29,8 @@ const char* ScriptedInteraction::KindName(Kind kind) {
       return "error box";
     case Kind::Modal:
       return "modal form";
+    case Kind::TemplateDialog:
+      return "template dialog";
   }
   return "?";
 }
@@ -100,6 +102,15 @@ ScriptedInteraction& ScriptedInteraction::ExpectModal(const QString& formName, i
   return ExpectModal(formName, [result](QDialog&) { return result; });
 }
 
+ScriptedInteraction& ScriptedInteraction::ExpectTemplateDialog(int templateId,
+                                                               TemplateAnswer answer) {
+  Step step(Kind::TemplateDialog);
+  step.templateId = templateId;
+  step.text = QString::number(templateId);
+  step.templateAnswer = std::move(answer);
+  return Add(std::move(step));
+}
+
 void ScriptedInteraction::VerifyDone() {
   for (const Step& step : steps_) {
     const QString& what = step.kind == Kind::Modal ? step.formName : step.text;
@@ -160,6 +171,15 @@ int ScriptedInteraction::RunModal(QDialog& form) {
   const int result = step->modal ? step->modal(form) : QDialog::Rejected;
   form.setResult(result);
   return result;
+}
+
+int ScriptedInteraction::RunTemplateDialog(TemplateDialog& dialog) {
+  std::optional<Step> step =
+      Take(Kind::TemplateDialog,
+           QString::number(dialog.TemplateId()) + QStringLiteral(": ") + dialog.windowTitle());
+  if (!step) return 0;
+  EXPECT_EQ(dialog.TemplateId(), step->templateId) << "template dialog";
+  return step->templateAnswer ? step->templateAnswer(dialog) : 0;
 }
 
 }  // namespace vexil::testing

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "widgets/interaction.h"
+#include "widgets/template_dialog.h"
 
 namespace vexil::testing {
 
@@ -24,6 +25,8 @@ class ScriptedInteraction : public Interaction {
   using MessageCheck = std::function<void(const MessageRequest&)>;
   // Fills or inspects the form as the user would and gives its result code.
   using ModalAnswer = std::function<int(QDialog&)>;
+  // Runs the dialog (AnswerTemplateAsUser) or answers it without running, giving its result.
+  using TemplateAnswer = std::function<int(TemplateDialog&)>;
 
   ScriptedInteraction() = default;
   ScriptedInteraction(const ScriptedInteraction&) = delete;
@@ -45,6 +48,8 @@ class ScriptedInteraction : public Interaction {
   // formName is the form's objectName(); empty accepts any form.
   ScriptedInteraction& ExpectModal(const QString& formName, ModalAnswer answer);
   ScriptedInteraction& ExpectModal(const QString& formName, int result);
+  // A dialog built from the template with that id.
+  ScriptedInteraction& ExpectTemplateDialog(int templateId, TemplateAnswer answer);
 
   // --- results -------------------------------------------------------------------------------
   bool Done() const { return steps_.empty(); }
@@ -58,9 +63,10 @@ class ScriptedInteraction : public Interaction {
   QMessageBox::StandardButton ShowMessageBox(const MessageRequest& request) override;
   void ShowErrorBox(const QString& message) override;
   int RunModal(QDialog& form) override;
+  int RunTemplateDialog(TemplateDialog& dialog) override;
 
  private:
-  enum class Kind { OpenFile, SaveFile, MessageBox, ErrorBox, Modal };
+  enum class Kind { OpenFile, SaveFile, MessageBox, ErrorBox, Modal, TemplateDialog };
 
   struct Step {
     explicit Step(Kind k) : kind(k) {}
@@ -73,6 +79,8 @@ class ScriptedInteraction : public Interaction {
     MessageCheck messageCheck;
     QString formName;
     ModalAnswer modal;
+    int templateId = 0;
+    TemplateAnswer templateAnswer;
   };
 
   static const char* KindName(Kind kind);
