@@ -1,5 +1,6 @@
 // Vexil: the application, its state objects, its six forms in their fixed order, the event loop.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,12 +20,14 @@
 #include "ui/resdialogs/rdialog.h"
 #include "widgets/application_window.h"
 #include "widgets/interaction.h"
+#include "widgets/process_launcher.h"
 
 int main(int argc, char** argv) {
   vexil::IgnoreFileSizeSignal();  // a save past the file-size limit fails instead of killing us
   QApplication app(argc, argv);
   // The name, not the display name: X11 would append a display name to every window title.
   QApplication::setApplicationName(QStringLiteral("Vexil"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/102")));
   // The interface is Polish whatever the system's language, Qt's own dialogs included.
   QTranslator qtTexts;
   if (qtTexts.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
   vexil::SearchState search;
   vexil::Settings settings;
   vexil::QtInteraction interaction;
+  vexil::QtProcessLauncher launcher;
 
   vexil::TForm1 form1(rom, tab, codec, search, settings, interaction);
   interaction.SetParent(&form1);
@@ -45,11 +49,12 @@ int main(int argc, char** argv) {
   vexil::TfmETable fmETable(tab, interaction, &form1);
   vexil::TDEdit dEdit(rom, interaction, &form1);
   vexil::TFText fText(rom, tab, settings, interaction, &form1);
-  vexil::TForm2 form2(&form1);
+  vexil::TForm2 form2(settings, interaction, &form1);
   vexil::ApplicationWindow application;
   application.SetMainWindow(&form1);
   vexil::RDialog rDialog(tab, interaction);
   form1.SetForms({&fDialog, &fmETable, &dEdit, &fText, &form2, &rDialog, &application});
+  form1.SetProcessLauncher(launcher);
 
   form1.show();
   return QApplication::exec();

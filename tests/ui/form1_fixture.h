@@ -42,7 +42,7 @@ class Form1Fixture : public ::testing::Test {
     fmETable_ = std::make_unique<TfmETable>(tab_, script_, form_.get());
     dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());
     fText_ = std::make_unique<TFText>(rom_, tab_, settings_, script_, form_.get());
-    form2_ = std::make_unique<TForm2>(form_.get());
+    form2_ = std::make_unique<TForm2>(settings_, script_, form_.get());
     form_->SetForms({fDialog_.get(), fmETable_.get(), dEdit_.get(), fText_.get(), form2_.get()});
     form_->show();
     QApplication::setActiveWindow(form_.get());

@@ -12,6 +12,7 @@
 //   search_commands.cpp pattern, relative and pointer search, going to an address
 //   bookmarks.cpp       the bookmark submenu and its commands
 //   table_tools.cpp     adding a table entry from the selected bytes
+//   tool_commands.cpp   the emulators and their settings, the about box, the line-length option
 //   later_commands.cpp  handlers whose commands come with their own features
 #pragma once
 
@@ -26,6 +27,7 @@
 #include <string_view>
 
 #include "widgets/interaction.h"
+#include "widgets/process_launcher.h"
 
 class QAction;
 class QFrame;
@@ -102,11 +104,15 @@ class TForm1 : public QMainWindow {
   FileDialog& SaveD() { return saveD_; }
   const std::string& CopyBuffer() const { return copyBuffer_; }
   std::uint32_t LastJumpOffset() const { return lastJumpOffset_; }
+  // The emulator started last; 0 before the first start and after a start that failed.
+  ProcessHandle EmulatorProcess() const { return emulatorProcess_; }
   // The cursor's offset in the image: (scroll position + CursorRow) x 16 + CursorCol.
   std::uint64_t CursorOffset() const;
 
   // The forms exist only after the main window; the program hands them over once they do.
   void SetForms(const Forms& forms);
+  // What starts and ends the emulators; it must outlive the window's use of it.
+  void SetProcessLauncher(ProcessLauncher& launcher) { launcher_ = &launcher; }
 
   StringGrid* ADRES = nullptr;
   StringGrid* HEX = nullptr;
@@ -268,6 +274,8 @@ class TForm1 : public QMainWindow {
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them
   std::uint32_t lastJumpOffset_ = 0;
+  ProcessLauncher* launcher_ = nullptr;
+  ProcessHandle emulatorProcess_ = 0;
 
   FileDialog openD_;
   FileDialog saveD_;

@@ -5,13 +5,17 @@
 // one forward instead.
 #pragma once
 
+#include <array>
+#include <filesystem>
 #include <string>
 
+#include "settings/settings.h"
 #include "widgets/template_dialog.h"
 
 namespace vexil {
 
 class ApplicationWindow;
+class FileDialog;
 class Interaction;
 struct Tab;
 
@@ -47,6 +51,25 @@ class RDialog {
   // becomes a new entry of the key's length (refused with a message when that length is full);
   // then the dialog closes. "&Anuluj" (2): the dialog closes. Always false, not handled.
   bool AddEntryDialogProc(TemplateDialog& dialog, const DialogEvent& event);
+
+  // --- the about box -----------------------------------------------------------------------
+  // Dialog 105.
+  void ShowAboutBox(ApplicationWindow& owner);
+  // Started: the version and date lines. "OK" (1, also Enter) and the close box close it; Escape
+  // does nothing. Always false.
+  bool AboutBoxProc(TemplateDialog& dialog, const DialogEvent& event);
+
+  // --- the emulator settings ---------------------------------------------------------------
+  using EmulatorPathList = std::array<std::filesystem::path, kEmulatorEntries>;
+  // Dialog 109 over the six emulator paths; the browse buttons use `openDialog`.
+  void ShowEmulatorSettings(ApplicationWindow& owner, EmulatorPathList& paths,
+                            FileDialog& openDialog);
+  // Started: each edit 1000 + i shows path i. "OK" (1): each edit's text, at most 255
+  // characters, becomes path i, and the dialog closes. "Anuluj" (2) and the close box close it
+  // and store nothing. 1010 + i: the chosen file's path goes into edit 1000 + i, stored only by
+  // "OK". Always false.
+  bool EmulatorSettingsProc(TemplateDialog& dialog, const DialogEvent& event,
+                            EmulatorPathList& paths, FileDialog& openDialog);
 
  private:
   // True when a resource dialog is up, which is then raised and activated.
