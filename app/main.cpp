@@ -9,6 +9,7 @@
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/forms/udialog.h"
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
   vexil::QtInteraction interaction;
   vexil::QtProcessLauncher launcher;
 
-  vexil::TForm1 form1(rom, tab, codec, search, settings, interaction);
+  const std::filesystem::path settingsFile =
+      vexil::SettingsFileFor(vexil::NativePath(QApplication::applicationFilePath()));
+  vexil::TForm1 form1(rom, tab, codec, search, settings, interaction, settingsFile);
   interaction.SetParent(&form1);
   vexil::TFDialog fDialog(interaction, &form1);
   vexil::TfmETable fmETable(tab, interaction, &form1);

@@ -37,7 +37,8 @@ class Form1Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    form_ = std::make_unique<TForm1>(rom_, tab_, codec_, search_, settings_, script_);
+    form_ =
+        std::make_unique<TForm1>(rom_, tab_, codec_, search_, settings_, script_, settingsFile_);
     fDialog_ = std::make_unique<TFDialog>(script_, form_.get());
     fmETable_ = std::make_unique<TfmETable>(tab_, script_, form_.get());
     dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());
@@ -127,6 +128,7 @@ class Form1Fixture : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  std::filesystem::path settingsFile_;  // none unless a test sets one before SetUp
   RomImage rom_;
   Tab tab_;
   TableCodec codec_;

@@ -67,11 +67,7 @@ void TForm1::LF1Click(int item) {
 void TForm1::AddRecent(const QString& path) {
   if (recentSlot_ == 6) recentSlot_ = 1;
   if (recentSlot_ >= 1 && recentSlot_ <= kRecentItems) {
-    const auto index = static_cast<std::size_t>(recentSlot_ - 1);
-    recentPaths_[index] = path;
-    QString caption = FileNamePart(path);
-    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's "&" is no accelerator
-    recentItems_[index]->setText(caption);
+    SetRecentItem(recentSlot_ - 1, path);
   }
   ++recentSlot_;
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "rom/rom_image.h"
 #include "settings/settings.h"
@@ -52,8 +53,8 @@ QString FileNamePart(const QString& path) {
   return QFileInfo(path).fileName();
 }
 
-TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search,
-               Settings& settings, Interaction& interaction, QWidget* parent)
+TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search, Settings& settings,
+               Interaction& interaction, std::filesystem::path settingsFile, QWidget* parent)
     : QMainWindow(parent),
       rom_(rom),
       tab_(tab),
@@ -61,6 +62,7 @@ TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search,
       search_(search),
       settings_(settings),
       interaction_(interaction),
+      settingsFile_(std::move(settingsFile)),
       openD_(FileDialogKind::Open, kFilter),
       saveD_(FileDialogKind::Save, kFilter) {
   setObjectName(QStringLiteral("Form1"));
@@ -200,6 +202,7 @@ void TForm1::FormCreate() {
   view_.ForceRedraw = false;
   SetFileOpenState(false);
   SetCaption(false);
+  Guarded([this] { LoadSettings(); });
   view_.CursorCol = 0;
   view_.CursorRow = 0;
   FormResize();
@@ -214,6 +217,8 @@ void TForm1::SetForms(const Forms& forms) {
 }
 
 void TForm1::FormClose() {
+  // A settings file that cannot be written is reported, and the program ends all the same.
+  Guarded([this] { SaveSettings(); });
   tableLoaded_ = false;
   fileOpen_ = false;
   if (!romFreed_) rom_.FreeRom();

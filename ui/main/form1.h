@@ -12,8 +12,10 @@
 //   search_commands.cpp pattern, relative and pointer search, going to an address
 //   bookmarks.cpp       the bookmark submenu and its commands
 //   table_tools.cpp     adding a table entry from the selected bytes
+//   dump_commands.cpp   the dump marks, dumping to a text file and inserting from one
 //   tool_commands.cpp   the emulators and their settings, the about box, the line-length option
 //   later_commands.cpp  handlers whose commands come with their own features
+//   settings_commands.cpp  reading and writing the settings file
 #pragma once
 
 #include <QColor>
@@ -26,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/dump.h"
 #include "widgets/interaction.h"
 #include "widgets/process_launcher.h"
 
@@ -87,8 +90,11 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
+  // The settings are read from `settingsFile` while the window is created and written to it when
+  // it closes; with no path (the tests' windows) no settings file is used.
   TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search, Settings& settings,
-         Interaction& interaction, QWidget* parent = nullptr);
+         Interaction& interaction, std::filesystem::path settingsFile = {},
+         QWidget* parent = nullptr);
   ~TForm1() override;
 
   // --- queries ---------------------------------------------------------------------------
@@ -124,6 +130,10 @@ class TForm1 : public QMainWindow {
   // --- start and end ---------------------------------------------------------------------
   void FormCreate();
   void FormClose();
+  const std::filesystem::path& SettingsFile() const { return settingsFile_; }
+  // Reads the settings file into the window, the settings and the recent items; writes them back.
+  void LoadSettings();
+  void SaveSettings();
 
   // --- file commands ---------------------------------------------------------------------
   void Button1Click();
@@ -190,11 +200,14 @@ class TForm1 : public QMainWindow {
   void EmulateRom1Click();
   void EmulateReset1Click();
   void Options1Click();
+  void O1Click();
+
+  // --- dump and insert ---------------------------------------------------------------------
+  const DumpMarks& Marks() const { return dumpMarks_; }
   void AdresStartu1Click();
   void AdresKoca1Click();
   void Zrzucaj1Click();
   void Wklejzpliku1Click();
-  void O1Click();
 
   // --- bookmarks ---------------------------------------------------------------------------
   void AddBookMark1Click();
@@ -245,6 +258,9 @@ class TForm1 : public QMainWindow {
                    void (TForm1::*handler)());
   void Guarded(const std::function<void()>& handler);
   void SetStatus(int panel, const QString& text);
+  // Recent item `index` (0 to 4) holds `path` and shows its file name.
+  void SetRecentItem(int index, const QString& path);
+  void SetRecentItem(int index, const std::filesystem::path& path);
   int PageRows() const;
   // Refills the page at the scroll position although its first row has not changed.
   void RefillPage();
@@ -265,6 +281,7 @@ class TForm1 : public QMainWindow {
   SearchState& search_;
   Settings& settings_;
   Interaction& interaction_;
+  std::filesystem::path settingsFile_;
 
   bool fileOpen_ = false;
   bool romFreed_ = false;
@@ -274,12 +291,15 @@ class TForm1 : public QMainWindow {
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them
   std::uint32_t lastJumpOffset_ = 0;
+  DumpMarks dumpMarks_;
   ProcessLauncher* launcher_ = nullptr;
   ProcessHandle emulatorProcess_ = 0;
 
   FileDialog openD_;
   FileDialog saveD_;
   std::array<QString, kRecentItems> recentPaths_;
+  // The same paths as bytes, so that one the settings file gave goes back to it unchanged.
+  std::array<std::filesystem::path, kRecentItems> recentFiles_;
   std::array<QAction*, kRecentItems> recentItems_{};
   int recentSlot_ = 1;
   QMenu* bookmarkMenu_ = nullptr;

@@ -1,0 +1,93 @@
+// "&Zrzut do pliku" and "Wstaw z pliku...": the two marks of the dump range, the dump to a text
+// file and the insert of such a file's first text line. The reading and writing are the core's.
+#include <QLabel>
+#include <QScrollBar>
+
+#include "rom/rom_image.h"
+#include "tools/dump.h"
+#include "tools/insert.h"
+#include "ui/main/form1.h"
+
+namespace vexil {
+
+namespace {
+
+void ShowRefusal(Interaction& interaction, const QString& text) {
+  MessageRequest refusal;
+  refusal.text = text;
+  refusal.caption = QStringLiteral("Błąd!");
+  refusal.buttons = QMessageBox::Ok;
+  interaction.ShowMessageBox(refusal);
+}
+
+QString InsertRefusalText(InsertResult result) {
+  switch (result) {
+    case InsertResult::NoStartOffset:
+      return QStringLiteral("Pierwsza linia pliku nie podaje adresu startu.");
+    case InsertResult::StartOutside:
+      return QStringLiteral("Adres startu leży poza plikiem ROM.");
+    case InsertResult::PastEnd:
+      return QStringLiteral("Tekst nie mieści się w pliku ROM: sięga za jego koniec.");
+    case InsertResult::Written:
+    case InsertResult::NoImage:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+void TForm1::AdresStartu1Click() {
+  const std::int64_t row = std::int64_t{Scroll->value()} + view_.CursorRow;
+  dumpMarks_.DumpStart = row * 16;
+  SetStatus(2, QStringLiteral("Pobrał Adres Startu"));
+  SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpStart), view_.AddressDigits));
+}
+
+void TForm1::AdresKoca1Click() {
+  const std::int64_t row = std::int64_t{Scroll->value()} + view_.CursorRow;
+  dumpMarks_.DumpEnd = row * 16 + 15;
+  SetStatus(2, QStringLiteral("Pobrał Adres Końca"));
+  SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpEnd), view_.AddressDigits));
+}
+
+void TForm1::Zrzucaj1Click() {
+  // With nothing open there is nothing to dump, and nothing is claimed.
+  if (!fileOpen_) return;
+  WaitGuard wait(*this);
+  if (!dumpMarks_.BothSet()) return;
+  if (dumpMarks_.EndBeforeStart()) {
+    ShowRefusal(interaction_, QStringLiteral("Adres końca jest przed adresem startu."));
+    return;
+  }
+  if (!saveD_.Execute(interaction_)) return;
+  repaint();
+  const std::filesystem::path fileName = NativePath(saveD_.FileName());
+  const TDumpThread job({dumpMarks_, fileName, rom_, tab_, codec_});
+  if (job.Result() != DumpResult::Written) return;
+  SetStatus(0, QStringLiteral("Plik Zrzucony"));
+  SetStatus(2, QString());
+  dumpMarks_.Clear();
+}
+
+void TForm1::Wklejzpliku1Click() {
+  if (!fileOpen_) return;
+  openD_.SetFileName(QString());
+  WaitGuard wait(*this);
+  if (!openD_.Execute(interaction_)) return;
+  repaint();
+  const InsertPlan plan = InsertFromFile(NativePath(openD_.FileName()), tab_, rom_);
+  if (plan.result == InsertResult::NoImage) return;
+  if (plan.result != InsertResult::Written) {
+    ShowRefusal(interaction_, InsertRefusalText(plan.result));
+    return;
+  }
+  // The page must show the bytes now in the image: copying, and text entry over a selection,
+  // take their bytes from the page's cells.
+  RefillPage();
+  SetStatus(0, QStringLiteral("Plik Wklejony"));
+  SetStatus(2, QString());
+  dumpMarks_.Clear();
+}
+
+}  // namespace vexil
