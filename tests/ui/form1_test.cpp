@@ -171,6 +171,12 @@ TEST_F(TForm1Start, AltPReachesThePreferencesItem) {
     QTest::keyClick(&Hex(), Qt::Key_P, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_EQ(preferences.count(), press);
+    // The options form comes up; closed again, the main window has the keys back.
+    EXPECT_TRUE(form2_->isVisible());
+    form2_->hide();
+    QApplication::setActiveWindow(form_.get());
+    Hex().setFocus();
+    QApplication::processEvents();
   }
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the "&Plik" menu stayed shut
 }
