@@ -18,17 +18,19 @@
 
 #include "rom/rom_image.h"
 #include "rom/search.h"
+#include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "tests/widgets/support/qt_print.h"
 #include "tests/widgets/support/scripted_interaction.h"
-#include "settings/settings.h"
 #include "ui/forms/udialog.h"
 #include "ui/forms/uedit.h"
 #include "ui/forms/uedit_table.h"
 #include "ui/forms/uopcje.h"
 #include "ui/forms/upisz.h"
 #include "ui/main/form1.h"
+#include "ui/resdialogs/rdialog.h"
+#include "widgets/application_window.h"
 #include "widgets/string_grid.h"
 
 namespace vexil::testing {
@@ -44,7 +46,11 @@ class Form1Fixture : public ::testing::Test {
     dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());
     fText_ = std::make_unique<TFText>(rom_, tab_, settings_, script_, form_.get());
     form2_ = std::make_unique<TForm2>(settings_, script_, form_.get());
-    form_->SetForms({fDialog_.get(), fmETable_.get(), dEdit_.get(), fText_.get(), form2_.get()});
+    application_ = std::make_unique<ApplicationWindow>();
+    application_->SetMainWindow(form_.get());
+    rDialog_ = std::make_unique<RDialog>(tab_, script_);
+    form_->SetForms({fDialog_.get(), fmETable_.get(), dEdit_.get(), fText_.get(), form2_.get(),
+                     rDialog_.get(), application_.get()});
     form_->show();
     QApplication::setActiveWindow(form_.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -53,6 +59,8 @@ class Form1Fixture : public ::testing::Test {
 
   void TearDown() override {
     // The forms first: the main window would delete its children itself.
+    rDialog_.reset();
+    application_.reset();
     form2_.reset();
     fText_.reset();
     dEdit_.reset();
@@ -141,6 +149,8 @@ class Form1Fixture : public ::testing::Test {
   std::unique_ptr<TDEdit> dEdit_;
   std::unique_ptr<TFText> fText_;
   std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<ApplicationWindow> application_;
+  std::unique_ptr<RDialog> rDialog_;
 };
 
 }  // namespace vexil::testing

@@ -1,0 +1,282 @@
+// "&Dodaj do tablicy..." through the real dialog 101, run modal to the application's window while
+// the main window goes on taking input.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <functional>
+
+#include "resources/dialog_templates.h"
+#include "tests/ui/form1_fixture.h"
+#include "tests/widgets/support/grid_input.h"
+#include "tests/widgets/support/template_answer.h"
+#include "widgets/cp1250.h"
+
+namespace vexil::testing {
+namespace {
+
+class TForm1AddEntry : public Form1Fixture {
+ protected:
+  void SetUp() override {
+    Form1Fixture::SetUp();
+    // 81 40 41 42 ... in the first line, letters after it.
+    bytes_ = Letters(static_cast<std::size_t>(PageRows() + 4) * 16);
+    bytes_[0] = 0x81;
+    bytes_[1] = 0x40;
+    Open(WriteRom(QStringLiteral("game.gb"), bytes_));
+    ASSERT_TRUE(Form().FileOpen());
+    Hex().setFocus();
+  }
+
+  // Cells `from` to `from + width - 1` of a line, selected left to right with Shift, so that the
+  // cursor ends on the right edge; `fromRight` selects them from the right edge leftwards.
+  void Select(int line, int from, int width, bool fromRight = false) {
+    ClickCell(Hex(), fromRight ? from + width - 1 : from, line);
+    for (int i = 1; i < width; ++i) {
+      QTest::keyClick(&Hex(), fromRight ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+    }
+    QApplication::processEvents();
+  }
+
+  // Dialog 101 comes up; the user's actions run in it.
+  void ExpectDialog(std::function<void(TemplateDialog&)> actions) {
+    script_.ExpectTemplateDialog(res::kAddEntryDialog, [actions](TemplateDialog& dialog) {
+      return AnswerTemplateAsUser(dialog, actions);
+    });
+  }
+
+  void Trigger() {
+    Item("WstawtCtrlIns1")->trigger();
+    QApplication::processEvents();
+  }
+
+  static QLineEdit& EditOf(TemplateDialog& dialog) {
+    return *qobject_cast<QLineEdit*>(dialog.Item(res::kAddEntryText));
+  }
+  static QPushButton& ButtonOf(TemplateDialog& dialog, int id) {
+    return *qobject_cast<QPushButton*>(dialog.Item(id));
+  }
+  // Keys go where the user's keys go: the focused control of the dialog.
+  static void Key(TemplateDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+  }
+  // A mnemonic clicks its button with a short animation: the click comes from a timer.
+  static void Mnemonic(TemplateDialog& dialog, Qt::Key key) {
+    Key(dialog, key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Ended(); }, 1000));
+  }
+  static void Type(TemplateDialog& dialog, const QString& text) {
+    EditOf(dialog).setFocus();
+    TypeText(&EditOf(dialog), text);
+  }
+
+  std::string LastText(int n) const { return std::string(tab_.Texts(n)[tab_.Count(n) - 1].view()); }
+
+  std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(TForm1AddEntry, TwoBytesAndATextMakeAnEntryThatTheTextColumnShowsAtOnce) {
+  Select(0, 0, 2, true);
+  ASSERT_EQ(tab_.Count(2), 0u);
+  ExpectDialog([&](TemplateDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dodaj znak lub DTE"));
+    // The key is filled in as the dialog shows.
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog.Item(res::kAddEntryKey))->text(),
+              QStringLiteral("8140"));
+    EXPECT_TRUE(dialog.isVisible());
+    // The application's window is the disabled owner; the main window is not disabled.
+    EXPECT_EQ(dialog.parentWidget(), application_.get());
+    EXPECT_FALSE(application_->isEnabled());
+    EXPECT_TRUE(Form().isEnabled());
+    Type(dialog, QStringLiteral("ab"));
+    QTest::mouseClick(&ButtonOf(dialog, res::kOk), Qt::LeftButton);
+  });
+  Trigger();
+  EXPECT_EQ(rDialog_->NewEntryKey(), "8140");
+  EXPECT_EQ(rDialog_->DialogOwner(), application_.get());
+  ASSERT_EQ(tab_.Count(2), 1u);
+  EXPECT_EQ(tab_.Keys(2)[0], "81|$40");
+  EXPECT_EQ(tab_.Texts(2)[0], "ab");
+  EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("abCD")))
+      << Text().Cell(0, 0).toStdString();
+  // The owner takes input again and the main window is brought forward.
+  EXPECT_TRUE(application_->isEnabled());
+  EXPECT_EQ(QApplication::activeWindow(), form_.get());
+  EXPECT_EQ(rDialog_->ShownDialog(), nullptr);
+}
+
+TEST_F(TForm1AddEntry, EveryWayOfClosingAddsOrNotAndTheTextColumnIsDrawnAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(TemplateDialog&)> close;
+    bool added;
+  };
+  const Case cases[] = {
+      {"Dodaj",
+       [](TemplateDialog& d) { QTest::mouseClick(&ButtonOf(d, res::kOk), Qt::LeftButton); }, true},
+      {"Enter in the edit", [](TemplateDialog& d) { Key(d, Qt::Key_Return); }, true},
+      {"keypad Enter", [](TemplateDialog& d) { Key(d, Qt::Key_Enter, Qt::KeypadModifier); }, true},
+      {"Alt+D", [](TemplateDialog& d) { Mnemonic(d, Qt::Key_D); }, true},
+      {"Anuluj",
+       [](TemplateDialog& d) { QTest::mouseClick(&ButtonOf(d, res::kCancel), Qt::LeftButton); },
+       false},
+      {"Enter on Anuluj",
+       [](TemplateDialog& d) {
+         ButtonOf(d, res::kCancel).setFocus();
+         Key(d, Qt::Key_Return);
+       },
+       false},
+      {"Alt+A", [](TemplateDialog& d) { Mnemonic(d, Qt::Key_A); }, false},
+      {"Escape", [](TemplateDialog& d) { Key(d, Qt::Key_Escape); }, false},
+      {"close box", [](TemplateDialog& d) { d.close(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(1, 0, 1);  // 'Q' (0x51) at offset 16
+    const std::size_t before = tab_.Count(1);
+    ExpectDialog([&](TemplateDialog& dialog) {
+      Type(dialog, QStringLiteral("q"));
+      // Changed behind the page's back: only a redraw shows it.
+      tab_.Texts(1)[0x52] = "*";
+      c.close(dialog);
+      EXPECT_TRUE(dialog.Ended());
+    });
+    Trigger();
+    EXPECT_EQ(tab_.Count(1), before + (c.added ? 1 : 0));
+    if (c.added) {
+      EXPECT_EQ(tab_.Keys(1)[before], "51");
+      EXPECT_EQ(LastText(1), "q");
+    }
+    // Entry 0x51 of the built-in table comes first, so the new entry changes nothing on view.
+    EXPECT_TRUE(Text().Cell(0, 1).startsWith(QStringLiteral("Q*")))
+        << Text().Cell(0, 1).toStdString();
+    tab_.Texts(1)[0x52] = "R";
+    EXPECT_TRUE(application_->isEnabled());
+    EXPECT_EQ(rDialog_->ShownDialog(), nullptr);
+  }
+}
+
+TEST_F(TForm1AddEntry, TheEditIsReadAsAtMost20CharactersOfWindows1250) {
+  Select(0, 2, 1);
+  ExpectDialog([&](TemplateDialog& dialog) {
+    // 25 characters, Polish ones among them; Cyrillic cannot be stored and is dropped as typed.
+    Type(dialog, QStringLiteral("zażółćжgęśląjaźńABCDEFGHIJK"));
+    EXPECT_EQ(EditOf(dialog).text(), QStringLiteral("zażółćgęśląjaźńABCDEFGHIJK"));
+    Key(dialog, Qt::Key_Return);
+  });
+  Trigger();
+  EXPECT_EQ(tab_.Keys(1)[tab_.Count(1) - 1], "43");
+  EXPECT_EQ(LastText(1), ToCp1250(QStringLiteral("zażółćgęśląjaźńABCDE")));
+}
+
+TEST_F(TForm1AddEntry, AnEmptyTextIsAnEntryToo) {
+  Select(0, 0, 4, true);
+  ExpectDialog([](TemplateDialog& dialog) { Key(dialog, Qt::Key_Return); });
+  Trigger();
+  ASSERT_EQ(tab_.Count(4), 1u);
+  EXPECT_EQ(tab_.Keys(4)[0], "81|$40|$43|$44");
+  EXPECT_EQ(tab_.Texts(4)[0], "");
+  // Its bytes vanish from the decoded text.
+  EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("EF")))
+      << Text().Cell(0, 0).toStdString();
+}
+
+TEST_F(TForm1AddEntry, TheSelectionsWidthGivesTheKeyFromTheCursorRightwards) {
+  struct Case {
+    const char* name;
+    int line;
+    int from;
+    int width;
+    bool fromRight;
+    const char* key;  // nullptr: no dialog
+  };
+  const Case cases[] = {
+      {"one cell", 0, 1, 1, false, "40"},
+      {"three cells", 0, 0, 3, true, "814043"},
+      {"four cells", 1, 12, 4, true, "43444546"},
+      {"five cells", 0, 0, 5, true, nullptr},
+      {"sixteen cells", 0, 0, 16, true, nullptr},
+      // The cursor on the right edge: the key runs on from it, past the line's end to nothing.
+      {"three cells, cursor on the right", 0, 3, 3, false, "464748"},
+      {"two cells ending in column 15", 1, 14, 2, false, "46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.line, c.from, c.width, c.fromRight);
+    if (c.key) {
+      ExpectDialog([&](TemplateDialog& dialog) {
+        EXPECT_EQ(dialog.ItemText(res::kAddEntryKey, 9), c.key);
+        Key(dialog, Qt::Key_Escape);
+      });
+    }
+    Trigger();
+    script_.VerifyDone();
+    if (c.key) {
+      EXPECT_EQ(rDialog_->NewEntryKey(), c.key);
+    }
+  }
+}
+
+TEST_F(TForm1AddEntry, CtrlInsertOnTheHexGridOpensIt) {
+  Select(0, 0, 1);
+  ExpectDialog([](TemplateDialog& dialog) { Key(dialog, Qt::Key_Escape); });
+  QTest::keyClick(&Hex(), Qt::Key_Insert, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(rDialog_->NewEntryKey(), "81");
+}
+
+TEST_F(TForm1AddEntry, AFullKeyLengthIsRefusedAndNothingChanges) {
+  tab_.Counts[1] = 255;
+  tab_.Keys(2)[254] = "01|$02";
+  Select(0, 0, 2, true);
+  script_.ExpectTemplateDialog(res::kAddEntryDialog, [this](TemplateDialog& dialog) {
+    return AnswerTemplateAsUser(dialog, [this](TemplateDialog& d) {
+      Type(d, QStringLiteral("ab"));
+      script_.ExpectMessageBox(
+          QStringLiteral("Tablica jest pełna: najwyżej 255 wpisów każdej długości."));
+      Key(d, Qt::Key_Return);
+    });
+  });
+  Trigger();
+  EXPECT_EQ(tab_.Count(2), 255u);
+  EXPECT_EQ(tab_.Keys(2)[254], "01|$02");
+  EXPECT_TRUE(application_->isEnabled());
+  // The other key lengths still take entries.
+  Select(0, 0, 1);
+  ExpectDialog([](TemplateDialog& dialog) { Key(dialog, Qt::Key_Return); });
+  Trigger();
+  EXPECT_EQ(tab_.Keys(1)[tab_.Count(1) - 1], "81");
+}
+
+TEST_F(TForm1AddEntry, TheMainWindowKeepsTakingInputWhileTheDialogIsUp) {
+  Select(0, 0, 1);
+  ExpectDialog([&](TemplateDialog& dialog) {
+    // Keys through the window system, where a window blocked by a modal dialog gets none.
+    QWindow* mainWindow = Form().windowHandle();
+    ASSERT_NE(mainWindow, nullptr);
+    Hex().setFocus();
+    QTest::keyClick(mainWindow, Qt::Key_Right);
+    QTest::keyClick(mainWindow, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(Form().CursorOffset(), 17u);
+    EXPECT_EQ(Form().StatusText(0), QStringLiteral("Poz: 011"));
+    // A second Ctrl+Insert brings this dialog forward instead of opening another one.
+    QTest::keyClick(mainWindow, Qt::Key_Insert, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.Running());
+    EXPECT_FALSE(dialog.Ended());
+    EXPECT_EQ(rDialog_->NewEntryKey(), "81");
+    Type(dialog, QStringLiteral("x"));
+    Key(dialog, Qt::Key_Return);
+  });
+  Trigger();
+  EXPECT_EQ(tab_.Keys(1)[tab_.Count(1) - 1], "81");
+  EXPECT_EQ(LastText(1), "x");
+}
+
+}  // namespace
+}  // namespace vexil::testing
