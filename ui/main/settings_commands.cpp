@@ -8,6 +8,8 @@
 
 namespace vexil {
 
+static_assert(kRecentItems == kRecentFiles, "every recent item has its key in the settings file");
+
 void TForm1::LoadSettings() {
   if (settingsFile_.empty()) return;
   StoredSettings values;
