@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -276,6 +277,27 @@ TEST_F(TForm1AddEntry, TheMainWindowKeepsTakingInputWhileTheDialogIsUp) {
   Trigger();
   EXPECT_EQ(tab_.Keys(1)[tab_.Count(1) - 1], "81");
   EXPECT_EQ(LastText(1), "x");
+}
+
+// The program ends with its main window, a dialog up or not: the dialog's own loop ends with it.
+TEST_F(TForm1AddEntry, ClosingTheMainWindowWhileTheDialogIsUpEndsTheProgram) {
+  Select(0, 0, 1);
+  bool ran = false;
+  script_.ExpectTemplateDialog(res::kAddEntryDialog, [&](TemplateDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&] {
+      ran = dialog.Running();
+      Form().close();
+    });
+    return dialog.Run();
+  });
+  QTimer::singleShot(0, [this] { Trigger(); });
+  // Should the program not end, this ends the test's loop with another code.
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(tab_.Count(1), 236u);  // nothing added to the built-in table
+  EXPECT_TRUE(application_->isEnabled());
+  EXPECT_EQ(rDialog_->ShownDialog(), nullptr);
 }
 
 }  // namespace
