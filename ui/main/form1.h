@@ -14,7 +14,6 @@
 //   table_tools.cpp     adding a table entry from the selected bytes
 //   dump_commands.cpp   the dump marks, dumping to a text file and inserting from one
 //   tool_commands.cpp   the emulators and their settings, the about box, the line-length option
-//   later_commands.cpp  handlers whose commands come with their own features
 //   settings_commands.cpp  reading and writing the settings file
 #pragma once
 
