@@ -15,50 +15,17 @@ constexpr char kHex[] = "0123456789ABCDEF";
 constexpr std::array<std::int8_t, 256> MakeDigitValues() {
   std::array<std::int8_t, 256> values{};
   for (auto& v : values) v = -1;
-  for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+  for (int c = '0'; c <= '9'; ++c)
+    values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c)
+    values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
   return values;
 }
 constexpr auto kDigitValue = MakeDigitValues();
 
-int DigitValue(char c) { return kDigitValue[static_cast<unsigned char>(c)]; }
-
-enum class KeyKind {
-  Bytes,   // n uppercase pairs joined by "|$": matches exactly n whole tokens
-  Never,   // no "$" or "|" and not one uppercase pair: "$" + key + "|" is never a run of tokens
-  Literal  // could match in ways the index does not model
-};
-
-KeyKind ClassifyKey(std::string_view key, int n, std::uint32_t& value) {
-  bool pairs = key.size() % 4 == 2;  // "HH", then "|$HH" for every further byte
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; pairs && i < key.size(); i += 4) {
-    const int hi = DigitValue(key[i]);
-    const int lo = DigitValue(key[i + 1]);
-    if (hi < 0 || lo < 0) pairs = false;
-    if (i + 2 < key.size() && (key[i + 2] != '|' || key[i + 3] != '$')) pairs = false;
-    v = (v << 8) | static_cast<std::uint32_t>(hi * 16 + lo);
-  }
-  if (pairs) {
-    if (static_cast<int>((key.size() + 2) / 4) != n) return KeyKind::Literal;
-    value = v;
-    return KeyKind::Bytes;
-  }
-  return key.find_first_of("$|") == std::string_view::npos ? KeyKind::Never : KeyKind::Literal;
+int DigitValue(char c) {
+  return kDigitValue[static_cast<unsigned char>(c)];
 }
-
-bool TextIsInert(std::string_view text) { return text.find_first_of("$|") == std::string_view::npos; }
-
-
-// Item kinds of the decoding engine.
-enum : std::uint8_t {
-  kLive,       // a byte no entry has taken yet
-  kSeparator,  // a row separator: no match spans it
-  kTaken,      // taken by an entry whose replacement is not empty: a barrier too
-  kVanished    // taken by an entry with an empty replacement: its neighbours meet
-};
-
-constexpr std::uint32_t kContinuation = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -99,53 +66,112 @@ std::string TokenText(const std::uint8_t* bytes, std::size_t size) {
 // ---------------------------------------------------------------------------------------------
 // Compiling
 
+// `value` gets the bytes of a Bytes key; `middle` the inside of an Inserted key's first "$...|"
+// that is no token, which every occurrence of the key holds.
+TableCodec::KeyKind TableCodec::ClassifyKey(const std::vector<std::uint16_t>& pattern, int n,
+                                            std::uint32_t& value, std::string& middle) {
+  const auto token = [](std::uint16_t symbol) { return symbol >= kToken; };
+  if (pattern.size() == static_cast<std::size_t>(n) &&
+      std::all_of(pattern.begin(), pattern.end(), token)) {
+    value = 0;
+    for (const std::uint16_t symbol : pattern) value = value << 8 | (symbol & 0xFF);
+    return KeyKind::Bytes;
+  }
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '$') continue;
+    std::size_t j = i + 1;
+    while (j < pattern.size() && !token(pattern[j]) && pattern[j] != '$' && pattern[j] != '|') ++j;
+    if (j == pattern.size() || pattern[j] != '|') continue;
+    middle.clear();
+    for (std::size_t k = i + 1; k < j; ++k) middle += static_cast<char>(pattern[k]);
+    return KeyKind::Inserted;
+  }
+  return KeyKind::Other;
+}
+
 void TableCodec::Compile(const Tab& tab) {
   snapshot_ = tab;
   indexed_ = true;
   joins_ = false;
+  combines_ = false;
+  exactRuns_ = 0;
+  insertedKeys_.clear();
+  longestMiddle_ = 2;
   leads_.assign(65536, 0);
   texts_.clear();
-  // Fixed pieces first: the separator, the empty text, the plain and the dump forms of a lone byte.
+  // Fixed pieces first: the separator, the plain and the dump forms of a lone byte. Everything
+  // from entryTexts_ on is an entry's replacement, which is what the check for tokens looks at.
   texts_.push_back(kRowSeparator);
   separatorPiece_ = Piece(0, 1);
-  emptyPiece_ = Piece(1, 0);
   texts_.push_back(kUnknownChar);
   for (int b = 0; b < 256; ++b) {
     lonePieces_[0][b] = Piece(1, 1);
     lonePieces_[1][b] = Piece(texts_.size(), 5);
     texts_ += {'<', '$', kHex[b >> 4], kHex[b & 15], '>'};
   }
+  entryTexts_ = texts_.size();
+  emptyPiece_ = Piece(entryTexts_, 0);
+  const auto addPieces = [&](std::string_view text, int n, std::uint32_t(&pieces)[2]) {
+    const std::uint32_t dollar = text.find('$') != std::string_view::npos ? kHoldsDollar : 0;
+    pieces[0] = Piece(texts_.size(), text.size()) | dollar;
+    texts_.append(text);
+    const bool bare = n == 1 && text.size() == 1;  // a one-character one-byte entry dumps as is
+    const std::size_t dump = texts_.size();
+    texts_.append(bare ? "" : n > 1 ? "<!" : "<#").append(text).append(bare ? "" : ">");
+    pieces[1] = Piece(dump, texts_.size() - dump) | dollar;
+  };
+
+  bool dollars = false, bars = false, separatorKey = false;
+  std::string middle;
   for (int n = 1; n <= 4; ++n) {
     Stage& stage = stages_[n - 1];
     stage.length = n;
     stage.entries.clear();
+    odd_[n - 1].clear();
+    slotEntry_[n - 1].clear();
+    widest_[n - 1] = 0;
     for (std::size_t k = 0; k < tab.Count(n); ++k) {
       const std::string_view text = tab.Texts(n)[k];
+      const std::string_view keyText = tab.Keys(n)[k];
+      std::vector<std::uint16_t> pattern = PatternOf(keyText);
       std::uint32_t key = 0;
-      const KeyKind kind = ClassifyKey(tab.Keys(n)[k], n, key);
-      if (kind == KeyKind::Literal || !TextIsInert(text)) indexed_ = false;
-      if (kind != KeyKind::Bytes) continue;
+      const KeyKind kind = ClassifyKey(pattern, n, key, middle);
+      if (kind != KeyKind::Bytes) {
+        if (kind == KeyKind::Other) indexed_ = false;
+        if (kind == KeyKind::Inserted) {
+          insertedKeys_.push_back(middle);
+          longestMiddle_ = std::max(longestMiddle_, middle.size());
+          separatorKey = separatorKey || keyText.find(kRowSeparator) != std::string_view::npos;
+        }
+        OddEntry odd;
+        odd.slot = static_cast<std::uint16_t>(k);
+        addPieces(text, n, odd.pieces);
+        odd.pattern = std::move(pattern);
+        widest_[n - 1] = std::max(widest_[n - 1], odd.pattern.size());
+        slotEntry_[n - 1].push_back(~static_cast<std::int32_t>(odd_[n - 1].size()));
+        odd_[n - 1].push_back(std::move(odd));
+        continue;
+      }
+      // Only the texts of entries that can match real tokens count: an entry whose key can only
+      // match inserted text never inserts anything unless these already combine.
+      dollars = dollars || text.find('$') != std::string_view::npos;
+      bars = bars || text.find('|') != std::string_view::npos;
       if (n > 1 && text.empty()) joins_ = true;
       Entry entry;
       entry.key = key;
       entry.slot = static_cast<std::uint16_t>(k);
       entry.nextSameKey = kNone;
-      entry.textOffset = static_cast<std::uint32_t>(texts_.size());
-      entry.textSize = static_cast<std::uint8_t>(text.size());
-      texts_.append(text);
-      const bool bare = n == 1 && text.size() == 1;  // a one-character one-byte entry dumps as is
-      entry.dumpOffset = static_cast<std::uint32_t>(texts_.size());
-      texts_.append(bare ? "" : n > 1 ? "<!" : "<#").append(text).append(bare ? "" : ">");
-      entry.dumpSize = static_cast<std::uint8_t>(texts_.size() - entry.dumpOffset);
-      entry.pieces[0] = Piece(entry.textOffset, entry.textSize);
-      entry.pieces[1] = Piece(entry.dumpOffset, entry.dumpSize);
+      addPieces(text, n, entry.pieces);
+      widest_[n - 1] = std::max(widest_[n - 1], static_cast<std::size_t>(n));
+      slotEntry_[n - 1].push_back(static_cast<std::int32_t>(stage.entries.size()));
       stage.entries.push_back(entry);
     }
 
     // Chains of entries sharing a key run in slot order from the key's first entry.
     if (n <= 2) {
       stage.direct.assign(std::size_t{1} << (8 * n), kNone);
-      for (std::size_t e = stage.entries.size(); e-- > 0;) {  // backwards: chains come out ascending
+      for (std::size_t e = stage.entries.size();
+           e-- > 0;) {  // backwards: chains come out ascending
         const std::uint32_t key = stage.entries[e].key;
         if (n == 2) leads_[key] |= 1u << 2;
         stage.entries[e].nextSameKey = stage.direct[key];
@@ -179,11 +205,17 @@ void TableCodec::Compile(const Tab& tab) {
     }
   }
   for (int b = 0; b < 256; ++b) {
-    const std::uint16_t e = stages_[0].direct.empty() ? kNone : stages_[0].direct[static_cast<std::size_t>(b)];
+    const std::uint16_t e = stages_[0].direct[static_cast<std::size_t>(b)];
     if (e == kNone) continue;
     lonePieces_[0][b] = stages_[0].entries[e].pieces[0];
     lonePieces_[1][b] = stages_[0].entries[e].pieces[1];
   }
+  std::sort(insertedKeys_.begin(), insertedKeys_.end());
+  // With no "$" or no "|" to insert, inserted text never forms a token, and keys that can only
+  // match inserted text never match. A key with a row separator could match across rows, which
+  // the check, row by row, does not look for: such keys only come from hand edits.
+  combines_ = dollars && bars;
+  if (combines_ && separatorKey) indexed_ = false;
   texts_.append(32, '\0');  // output copies pieces 24 bytes at a time
 }
 
@@ -193,14 +225,16 @@ void TableCodec::Sync(const Tab& tab) {
     const std::size_t count = tab.Count(n);
     if (count != snapshot_.Count(n)) return Compile(tab);
     if (count == 0) continue;
-    if (std::memcmp(tab.Texts(n).data(), snapshot_.Texts(n).data(), count * sizeof(EntryText)) != 0) {
+    if (std::memcmp(tab.Texts(n).data(), snapshot_.Texts(n).data(), count * sizeof(EntryText)) !=
+        0) {
       return Compile(tab);
     }
     const KeyArray& keys = tab.Keys(n);
     const KeyArray& oldKeys = snapshot_.Keys(n);
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t length = keys[k].size();
-      if (length != oldKeys[k].size() || std::memcmp(keys[k].data(), oldKeys[k].data(), length) != 0) {
+      if (length != oldKeys[k].size() ||
+          std::memcmp(keys[k].data(), oldKeys[k].data(), length) != 0) {
         return Compile(tab);
       }
     }
@@ -208,13 +242,21 @@ void TableCodec::Sync(const Tab& tab) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Decoding
+// Decoding: the indexed route
 //
 // The token text is modelled as items (bytes and separators). An entry's replace-all is a match of
-// its key against runs of live bytes: a taken byte with a non-empty replacement is a barrier, since
-// no entry text holds "$" or "|"; a byte taken by an empty replacement vanishes, and the bytes on
-// either side of it become neighbours for every entry that runs later. Entries run in stage and slot
-// order, each taking its windows left to right among those that are whole when it starts.
+// its key against runs of live bytes: a taken byte with a non-empty replacement is a barrier, as if
+// no entry text held "$" or "|"; a byte taken by an empty replacement vanishes, and the bytes on
+// either side of it become neighbours for every entry that runs later. Entries run in stage and
+// slot order, each taking its windows left to right among those that are whole when it starts. The
+// result is a piece of output for every item.
+//
+// Where texts hold "$" and "|" this model is exact until the first match that takes inserted
+// characters. Such a match holds a token "$HH|" made wholly of inserted characters standing
+// together (a real token's characters always stand together, and its "$" only begins a token), or,
+// for a key that can only match inserted text, its first "$...|" that is no token, made wholly of
+// them. The model never takes inserted characters, so those stay together to its end: checking its
+// output for them finds every row or block where the model could be wrong.
 
 namespace {
 
@@ -235,14 +277,20 @@ std::uint32_t PackKey(const std::uint8_t* bytes, const std::int32_t* items, int 
 }  // namespace
 
 std::string TableCodec::Run(ReplaceVariant variant) const {
+  if (!indexed_) return ExactFromItems(0, scratch_.bytes.size(), variant);
   // Only plain text has empty replacements: the dump's are never empty.
-  return joins_ && variant == ReplaceVariant::Plain ? RunJoining() : RunSimple(variant);
+  if (joins_ && variant == ReplaceVariant::Plain) {
+    ClaimJoining();
+  } else {
+    ClaimSimple(variant);
+  }
+  return Emit(variant);
 }
 
 // With no byte vanishing, taken bytes are barriers and windows never change: an entry's windows
 // are runs of n untaken bytes, and a window's fate depends only on the windows that overlap it. So
 // each cluster of overlapping windows is settled on its own, in entry order, then text order.
-std::string TableCodec::RunSimple(ReplaceVariant variant) const {
+void TableCodec::ClaimSimple(ReplaceVariant variant) const {
   Scratch& s = scratch_;
   const std::size_t size = s.bytes.size();
   const std::uint8_t* bytes = s.bytes.data();
@@ -267,7 +315,9 @@ std::string TableCodec::RunSimple(ReplaceVariant variant) const {
     for (int n = 2; n <= 4; ++n) starts[n].resize(size);
     for (std::size_t i = 0; i + 1 < size; ++i) {
       const std::uint8_t lengths =
-          (taken[i] | taken[i + 1]) ? 0 : leads_[static_cast<std::size_t>(bytes[i]) << 8 | bytes[i + 1]];
+          (taken[i] | taken[i + 1])
+              ? 0
+              : leads_[static_cast<std::size_t>(bytes[i]) << 8 | bytes[i + 1]];
       for (int n = 2; n <= 4; ++n) {
         starts[n][startCount[n]] = static_cast<std::int32_t>(i);
         startCount[n] += lengths >> n & 1;
@@ -328,32 +378,22 @@ std::string TableCodec::RunSimple(ReplaceVariant variant) const {
       a = b;
     }
   }
-
-  // Every piece is at most 23 characters; copying 24 at a time keeps the loop free of branches.
-  std::vector<char>& buffer = s.out;
-  if (buffer.size() < size * 24 + 24) buffer.resize(size * 24 + 24);
-  char* o = buffer.data();
-  const char* base = texts_.data();
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint32_t p = piece[i];
-    std::memcpy(o, base + (p >> 5), 24);
-    o += p & 31;
-  }
-  return std::string(buffer.data(), o);
 }
 
-std::string TableCodec::RunJoining() const {
+void TableCodec::ClaimJoining() const {
   Scratch& s = scratch_;
   const auto size = static_cast<std::int32_t>(s.bytes.size());
   s.prev.resize(s.bytes.size());
   s.next.resize(s.bytes.size());
-  s.claim.assign(s.bytes.size(), kContinuation);
+  s.pieces.assign(s.bytes.size(), emptyPiece_);  // continuations of a taken key stay empty
   for (std::int32_t i = 0; i < size; ++i) {
     s.prev[static_cast<std::size_t>(i)] = i - 1;
     s.next[static_cast<std::size_t>(i)] = i + 1 < size ? i + 1 : -1;
   }
   std::int32_t head = size > 0 ? 0 : -1;
-  const auto at = [](auto& v, std::int32_t i) -> auto& { return v[static_cast<std::size_t>(i)]; };
+  const auto at = [](auto& v, std::int32_t i) -> auto& {
+    return v[static_cast<std::size_t>(i)];
+  };
 
   auto& found = s.found;
   auto& ordered = s.ordered;
@@ -374,8 +414,10 @@ std::string TableCodec::RunJoining() const {
         run = 0;
         continue;
       }
-      if (run == n) std::copy(w.item + 1, w.item + n, w.item);
-      else ++run;
+      if (run == n)
+        std::copy(w.item + 1, w.item + n, w.item);
+      else
+        ++run;
       w.item[run - 1] = i;
       if (run < n) continue;
       const std::uint16_t e = stage.First(PackKey(s.bytes.data(), w.item, n));
@@ -407,16 +449,18 @@ std::string TableCodec::RunJoining() const {
       if (!whole) continue;
 
       const Entry& entry = stage.entries[c.entry];
-      const bool vanishes = entry.textSize == 0;
-      at(s.claim, c.item[0]) = static_cast<std::uint32_t>(n) << 16 | c.entry;
+      const bool vanishes = PieceSize(entry.pieces[0]) == 0;
+      at(s.pieces, c.item[0]) = entry.pieces[0];
       for (int j = 0; j < n; ++j) at(s.kind, c.item[j]) = vanishes ? kVanished : kTaken;
       if (!vanishes) continue;
 
       // Unlink the vanished bytes (neighbours in the list already) and join their neighbours.
       const std::int32_t left = at(s.prev, c.item[0]);
       const std::int32_t right = at(s.next, c.item[n - 1]);
-      if (left == -1) head = right;
-      else at(s.next, left) = right;
+      if (left == -1)
+        head = right;
+      else
+        at(s.next, left) = right;
       if (right != -1) at(s.prev, right) = left;
       if (n == 1 || left == -1 || right == -1 || at(s.kind, left) != kLive ||
           at(s.kind, right) != kLive) {
@@ -425,7 +469,8 @@ std::string TableCodec::RunJoining() const {
       // Windows that hold both `left` and `right` are new; entries after this one may take them.
       std::int32_t seq[6];
       int leftCount = 0;
-      for (std::int32_t i = left; i != -1 && leftCount < n - 1 && at(s.kind, i) == kLive; i = at(s.prev, i)) {
+      for (std::int32_t i = left; i != -1 && leftCount < n - 1 && at(s.kind, i) == kLive;
+           i = at(s.prev, i)) {
         ++leftCount;
       }
       int filled = 0;
@@ -441,7 +486,8 @@ std::string TableCodec::RunJoining() const {
            i = at(s.next, i)) {
         seq[filled++] = i;
       }
-      for (int start = std::max(0, leftCount - n + 1); start < leftCount && start + n <= filled; ++start) {
+      for (int start = std::max(0, leftCount - n + 1); start < leftCount && start + n <= filled;
+           ++start) {
         Window j{};
         std::copy(seq + start, seq + start + n, j.item);
         std::uint16_t e = stage.First(PackKey(s.bytes.data(), j.item, n));
@@ -454,28 +500,98 @@ std::string TableCodec::RunJoining() const {
     }
   }
 
-  std::string out;
-  out.reserve(s.bytes.size() * 2);
-  for (std::int32_t i = 0; i < size; ++i) {
-    switch (at(s.kind, i)) {
-      case kSeparator:
-        out += kRowSeparator;
-        break;
-      case kLive:
-        out += kUnknownChar;
-        break;
-      default: {
-        const std::uint32_t claim = at(s.claim, i);
-        if (claim == kContinuation) break;
-        out += TextOf(stages_[(claim >> 16) - 1].entries[claim & 0xFFFF]);
+  for (std::size_t i = 0; i < s.bytes.size(); ++i) {
+    if (s.kind[i] == kSeparator)
+      s.pieces[i] = separatorPiece_;
+    else if (s.kind[i] == kLive)
+      s.pieces[i] = Piece(1, 1);  // uncovered: kUnknownChar
+  }
+}
+
+// Rows (or the block) where the model's output holds a token, or "$" + a key that only inserted
+// text can match + "|", made wholly of entry replacements that stand together.
+void TableCodec::FindCombinations() const {
+  Scratch& s = scratch_;
+  const std::size_t size = s.bytes.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if ((s.pieces[i] & kHoldsDollar) == 0 || !FormsToken(i)) continue;
+    std::size_t from = i, to = i;
+    while (from > 0 && s.kind[from - 1] != kSeparator) --from;
+    while (to < size && s.kind[to] != kSeparator) ++to;
+    s.recheck.emplace_back(from, to);  // the separator after it stays, however long the row grows
+    i = to - 1;
+  }
+}
+
+bool TableCodec::FormsToken(std::size_t item) const {
+  Scratch& s = scratch_;
+  const std::size_t size = s.pieces.size();
+  const char* base = texts_.data();
+  const std::uint32_t first = s.pieces[item];
+  for (std::size_t j = 0; j < PieceSize(first); ++j) {
+    if (base[PieceOffset(first) + j] != '$') continue;
+    // The characters after this "$" through the replacements that follow it; a separator or an
+    // uncovered byte ends them.
+    std::size_t at = item;
+    std::size_t offset = PieceOffset(first) + j + 1;
+    std::size_t end = PieceOffset(first) + PieceSize(first);
+    s.middle.clear();
+    for (;;) {
+      while (offset == end && ++at < size && PieceOffset(s.pieces[at]) >= entryTexts_) {
+        offset = PieceOffset(s.pieces[at]);
+        end = offset + PieceSize(s.pieces[at]);
       }
+      if (offset == end) break;
+      const char c = base[offset++];
+      if (c == '|') {
+        const std::string_view middle = s.middle;
+        if ((middle.size() == 2 && DigitValue(middle[0]) >= 0 && DigitValue(middle[1]) >= 0) ||
+            std::binary_search(insertedKeys_.begin(), insertedKeys_.end(), middle)) {
+          return true;
+        }
+        break;
+      }
+      if (c == '$' || s.middle.size() == longestMiddle_) break;
+      s.middle += c;
     }
   }
-  return out;
+  return false;
+}
+
+std::string TableCodec::Emit(ReplaceVariant variant) const {
+  Scratch& s = scratch_;
+  const std::size_t size = s.bytes.size();
+  s.recheck.clear();
+  if (combines_) FindCombinations();
+  // Every piece is at most 23 characters; copying 24 at a time keeps the loop free of branches.
+  std::vector<char>& buffer = s.out;
+  std::size_t used = 0;
+  const char* base = texts_.data();
+  const auto copy = [&](std::size_t from, std::size_t to) {
+    const std::size_t need = used + (to - from) * 24 + 24;
+    if (buffer.size() < need) buffer.resize(need);
+    char* o = buffer.data() + used;
+    for (std::size_t i = from; i < to; ++i) {
+      const std::uint32_t p = s.pieces[i];
+      std::memcpy(o, base + PieceOffset(p), 24);
+      o += PieceSize(p);
+    }
+    used = static_cast<std::size_t>(o - buffer.data());
+  };
+  std::size_t done = 0;
+  for (const auto& [from, to] : s.recheck) {
+    copy(done, from);
+    const std::string exact = ExactFromItems(from, to, variant);
+    if (buffer.size() < used + exact.size()) buffer.resize(used + exact.size());
+    std::memcpy(buffer.data() + used, exact.data(), exact.size());
+    used += exact.size();
+    done = to;
+  }
+  copy(done, size);
+  return std::string(buffer.data(), used);
 }
 
 std::string TableCodec::ReplaceByTable(std::string_view tokenText, ReplaceVariant variant) const {
-  if (!indexed_) return LiteralReplaceByTable(snapshot_, tokenText, variant);
   Scratch& s = scratch_;
   s.Clear();
   for (std::size_t i = 0; i < tokenText.size();) {
@@ -485,30 +601,22 @@ std::string TableCodec::ReplaceByTable(std::string_view tokenText, ReplaceVarian
       ++i;
       continue;
     }
-    // Anything but whole uppercase tokens and separators is text the index cannot model.
+    // Anything but whole uppercase tokens and separators is text only the exact route models.
     if (c != '$' || i + 3 >= tokenText.size() || tokenText[i + 3] != '|') {
-      return LiteralReplaceByTable(snapshot_, tokenText, variant);
+      return ExactFromText(tokenText, variant);
     }
     const int hi = DigitValue(tokenText[i + 1]);
     const int lo = DigitValue(tokenText[i + 2]);
-    if (hi < 0 || lo < 0) return LiteralReplaceByTable(snapshot_, tokenText, variant);
+    if (hi < 0 || lo < 0) return ExactFromText(tokenText, variant);
     s.Add(static_cast<std::uint8_t>(hi * 16 + lo), kLive);
     i += 4;
   }
   return Run(variant);
 }
 
-std::string TableCodec::DecodeRows(const std::uint8_t* bytes, std::size_t size, std::size_t rowLength,
-                                   ReplaceVariant variant) const {
+std::string TableCodec::DecodeRows(const std::uint8_t* bytes, std::size_t size,
+                                   std::size_t rowLength, ReplaceVariant variant) const {
   if (rowLength == 0) rowLength = size > 0 ? size : 1;
-  if (!indexed_) {
-    std::string tokens;
-    for (std::size_t row = 0; row < size; row += rowLength) {
-      AppendTokens(tokens, bytes + row, std::min(rowLength, size - row));
-      tokens += kRowSeparator;
-    }
-    return LiteralReplaceByTable(snapshot_, tokens, variant);
-  }
   Scratch& s = scratch_;
   const std::size_t rows = (size + rowLength - 1) / rowLength;
   s.bytes.resize(size + rows);
@@ -527,7 +635,6 @@ std::string TableCodec::DecodeRows(const std::uint8_t* bytes, std::size_t size, 
 
 std::string TableCodec::DecodeBlock(const std::uint8_t* bytes, std::size_t size,
                                     ReplaceVariant variant) const {
-  if (!indexed_) return LiteralReplaceByTable(snapshot_, TokenText(bytes, size), variant);
   Scratch& s = scratch_;
   s.bytes.assign(bytes, bytes + size);
   s.kind.assign(size, kLive);
@@ -572,7 +679,8 @@ namespace {
 void ReplaceEvery(std::string& text, std::string_view pattern, std::string_view replacement) {
   std::string out;
   std::size_t from = 0;
-  for (std::size_t hit = text.find(pattern); hit != std::string::npos; hit = text.find(pattern, from)) {
+  for (std::size_t hit = text.find(pattern); hit != std::string::npos;
+       hit = text.find(pattern, from)) {
     out.append(text, from, hit - from).append(replacement);
     from = hit + pattern.size();
   }
@@ -623,7 +731,8 @@ std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text)
         lastFailed = !TextMatchesAt(text, entryText, p);
         if (lastFailed) continue;
         const std::string digits = PlainKeyOf(tab.Keys(n)[k]);
-        for (int b = 0; b < n; ++b) out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * b + 1)));
+        for (int b = 0; b < n; ++b)
+          out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * b + 1)));
         p += entryText.size();
         break;
       }

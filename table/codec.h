@@ -1,24 +1,26 @@
 // Decoding bytes to text and encoding text to bytes through the table.
 //
 // Decoding is defined on a token text, where every byte stands as "$", two uppercase hex digits and
-// "|": the 4-, 3-, 2- and 1-byte entries in force replace every occurrence of "$" + key + "|" (left to
-// right, without overlap, entry by entry in slot order), then every token left becomes the
+// "|": the 4-, 3-, 2- and 1-byte entries in force replace every occurrence of "$" + key + "|" (left
+// to right, without overlap, entry by entry in slot order), then every token left becomes the
 // replacement for an uncovered byte. TableCodec gives exactly that text without rewriting the text
-// once per entry; tables whose texts or keys could interact with the tokens ("$" or "|" in an entry
-// text, a key that is not its length's uppercase hex pairs) take the literal route.
+// once per entry. Inserted texts stay in the text for the later entries, so "$" and "|" in them can
+// combine with their neighbours into a token that a later entry matches; TableCodec finds the rows
+// and blocks where that can happen and decodes only those through its exact route.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/tab.h"
 
 namespace vexil {
 
-constexpr char kUnknownChar = '#';   // a byte that no entry covers, in the plain variant
+constexpr char kUnknownChar = '#';      // a byte that no entry covers, in the plain variant
 constexpr char kRowSeparator = '\x01';  // ends each row of the text column's token text
 
 enum class ReplaceVariant {
@@ -38,12 +40,32 @@ std::vector<std::uint8_t> HexPairBytes(std::string_view text);
 void AppendTokens(std::string& out, const std::uint8_t* bytes, std::size_t size);
 std::string TokenText(const std::uint8_t* bytes, std::size_t size);
 
-// The staged replacement done literally, one replace-all per entry. Exact for every input; slow.
-std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant);
+// Entry texts that hold tokens are decoded again, so a table can multiply the text at every entry
+// ("41=$41|$41|$41|$41|$41|" twenty times over would make one byte 5^20 characters). A decoding
+// whose text grows longer than this, for a token text of `tokenTextSize` characters, applies no
+// entry after the one that made it so; its uncovered tokens still become the replacement for
+// uncovered bytes, and the result is cut to this length. Real tables never come near it.
+constexpr std::size_t DecodedTextLimit(std::size_t tokenTextSize) {
+  return 8 * tokenTextSize + 65536;
+}
+
+// The staged replacement done literally, one replace-all per entry, within DecodedTextLimit.
+// Exact for every input; slow.
+std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText,
+                                  ReplaceVariant variant);
 
 // A table compiled for decoding: entries indexed by their key bytes. It copies what it needs, so it
 // stays valid while the record changes; Sync() recompiles only when the entries in force changed.
 // One instance serves one thread: decoding reuses its working memory.
+//
+// Routes. The indexed one lets entries claim bytes in stage and slot order, every inserted text a
+// barrier. A key with lowercase digits or other characters in a pair ("db", "4a|$4b") can only
+// match inserted text, and the index leaves it out. When entry texts hold both "$" and "|" the
+// indexed route checks its result: a token that it left standing inside inserted text, or a piece
+// that such a key needs, is where the staged replacement could differ, and that row or block is
+// decoded again through the exact route, which rewrites the text entry by entry with whole tokens
+// as units. Tables with keys that the index cannot hold at all (tokens of another number than the
+// key length, or stray "$" and "|" next to a token) take the exact route for everything.
 class TableCodec {
  public:
   TableCodec() { Compile(Tab{}); }
@@ -55,41 +77,49 @@ class TableCodec {
   void Sync(const Tab& tab);
 
   // queries
-  // True when the indexed route applies; false for tables that need the literal one.
+  // True when the indexed route applies; false for tables that take the exact route throughout.
   bool Indexed() const { return indexed_; }
+  // True when the entry texts in force could combine into tokens, so that the indexed route
+  // checks its results.
+  bool Combines() const { return combines_; }
+  // How many rows, blocks or texts were decoded through the exact route since the last Compile:
+  // for tests and benchmarks, to see how little of the text needed it.
+  std::size_t ExactRuns() const { return exactRuns_; }
 
-  // Same result as LiteralReplaceByTable on any token text.
+  // Same result as LiteralReplaceByTable on any token text, except that the text limit applies to
+  // each row on its own where the rows are decoded apart.
   std::string ReplaceByTable(std::string_view tokenText, ReplaceVariant variant) const;
   // The decoded text of `size` bytes in rows of `rowLength` (the last may be shorter), each row
   // followed by kRowSeparator: the text column's decoding of a page.
   std::string DecodeRows(const std::uint8_t* bytes, std::size_t size, std::size_t rowLength,
                          ReplaceVariant variant) const;
   // The decoded text of `size` bytes with no separators: a dump block.
-  std::string DecodeBlock(const std::uint8_t* bytes, std::size_t size, ReplaceVariant variant) const;
+  std::string DecodeBlock(const std::uint8_t* bytes, std::size_t size,
+                          ReplaceVariant variant) const;
 
  private:
   struct Entry {
     std::uint32_t key = 0;
     std::uint16_t slot = 0;
     std::uint16_t nextSameKey = 0;  // index of the next entry with this key, kNone when last
-    std::uint32_t textOffset = 0;   // into texts_
-    std::uint8_t textSize = 0;
-    std::uint32_t dumpOffset = 0;   // the dump variant's replacement, into texts_
-    std::uint8_t dumpSize = 0;
     std::uint32_t pieces[2] = {};   // the replacements of both variants as pieces (below)
   };
-  // A piece of output: offset into texts_ << 5 | length (replacements are at most 23 long).
+  // A piece of output: offset into texts_ << 5 | length (replacements are at most 23 long), and
+  // kHoldsDollar when it is an entry's replacement with a "$" in it.
+  static constexpr std::uint32_t kHoldsDollar = 1u << 31;
   static std::uint32_t Piece(std::size_t offset, std::size_t length) {
     return static_cast<std::uint32_t>(offset << 5 | length);
   }
+  static std::size_t PieceOffset(std::uint32_t piece) { return (piece & ~kHoldsDollar) >> 5; }
+  static std::size_t PieceSize(std::uint32_t piece) { return piece & 31; }
   struct Stage {
     int length = 1;
-    std::vector<Entry> entries;             // slot order
-    std::vector<std::uint32_t> hashKeys;    // open addressing over the entries' keys
-    std::vector<std::uint16_t> hashFirst;   // first entry (lowest slot) of the key, kNone if empty
+    std::vector<Entry> entries;            // slot order
+    std::vector<std::uint32_t> hashKeys;   // open addressing over the entries' keys
+    std::vector<std::uint16_t> hashFirst;  // first entry (lowest slot) of the key, kNone if empty
     std::uint32_t hashShift = 32;
-    std::vector<std::uint64_t> leading;     // first two bytes of the keys, as a bit set (n > 2)
-    std::vector<std::uint16_t> direct;      // n <= 2: the first entry of every key value
+    std::vector<std::uint64_t> leading;  // first two bytes of the keys, as a bit set (n > 2)
+    std::vector<std::uint16_t> direct;   // n <= 2: the first entry of every key value
     // The entry with the lowest slot among those whose key is `key`, or kNone.
     std::uint16_t First(std::uint32_t key) const {
       if (length <= 2) return direct[key];
@@ -104,6 +134,21 @@ class TableCodec {
   };
   static constexpr std::uint16_t kNone = 0xFFFF;
 
+  // Item kinds of the indexed route.
+  enum : std::uint8_t {
+    kLive,       // a byte no entry has taken yet
+    kSeparator,  // a row separator: no match spans it
+    kTaken,      // taken by an entry whose replacement is not empty: a barrier too
+    kVanished    // taken by an entry with an empty replacement: its neighbours meet
+  };
+  // An entry whose key is not its length's run of tokens: the exact route matches its pattern
+  // ("$" + key + "|" as nodes, below) wherever it stands.
+  struct OddEntry {
+    std::uint16_t slot = 0;
+    std::uint32_t pieces[2] = {};
+    std::vector<std::uint16_t> pattern;
+  };
+
   struct Window {
     std::int32_t item[4];
     std::uint16_t entry;
@@ -112,7 +157,6 @@ class TableCodec {
   struct Scratch {
     std::vector<std::uint8_t> bytes, kind;
     std::vector<std::int32_t> prev, next;
-    std::vector<std::uint32_t> claim;
     std::vector<Window> found, ordered, joined;
     struct Candidate {
       std::int32_t start;
@@ -123,6 +167,8 @@ class TableCodec {
     std::vector<std::uint8_t> taken;
     std::vector<std::uint32_t> pieces;
     std::vector<std::uint32_t> perEntry;
+    std::vector<std::pair<std::size_t, std::size_t>> recheck;  // item ranges for the exact route
+    std::string middle;
     std::vector<char> out;
     void Clear() {
       bytes.clear();
@@ -133,25 +179,75 @@ class TableCodec {
       kind.push_back(itemKind);
     }
   };
+  // The exact route's text: nodes in a list, each a whole token or one other character.
+  static constexpr std::uint16_t kToken = 0x100;  // kToken | byte: the node of a token "$HH|"
+  struct ExactText {
+    std::vector<std::uint16_t> symbol;  // kToken | byte, or the character
+    std::vector<std::int32_t> prev, next;
+    std::vector<std::int32_t> merged;  // for a character merged into a token: the token's node
+    std::vector<std::uint64_t> order;  // increases along the list
+    std::int32_t head = -1;
+    std::vector<std::int32_t> starts[kTableSlots];  // per slot of the stage: where it may match
+    struct Site {
+      std::int32_t left, first, last;  // the node before a replacement, and its new nodes or -1
+    };
+    std::vector<Site> sites;
+    std::size_t length = 0;  // of the text, in characters
+    std::size_t limit = 0;   // DecodedTextLimit of the text it began as
+    bool stopped = false;    // the text outgrew the limit: no entry applies any more
+    std::string out;
+  };
 
   std::string Run(ReplaceVariant variant) const;
-  std::string RunJoining() const;  // plain text, where some multi-byte entries vanish
-  std::string RunSimple(ReplaceVariant variant) const;
-  std::string Literal(std::string_view tokenText, ReplaceVariant variant) const;
-  std::string_view TextOf(const Entry& entry) const {
-    return std::string_view(texts_).substr(entry.textOffset, entry.textSize);
-  }
+  void ClaimJoining() const;  // plain text, where some multi-byte entries vanish
+  void ClaimSimple(ReplaceVariant variant) const;
+  void FindCombinations() const;
+  bool FormsToken(std::size_t item) const;
+  std::string Emit(ReplaceVariant variant) const;
+
+  // The exact route (codec_exact.cpp).
+  std::string ExactFromItems(std::size_t from, std::size_t to, ReplaceVariant variant) const;
+  std::string ExactFromText(std::string_view tokenText, ReplaceVariant variant) const;
+  std::string RunExact(ReplaceVariant variant) const;
+  void ExactStage(int n, int variant) const;
+  void Discover(int n, std::int32_t node, int afterSlot) const;
+  std::size_t MatchAt(int n, std::size_t slot, std::int32_t node) const;
+  void Replace(std::int32_t node, std::size_t nodes, std::uint32_t piece) const;
+  bool SiteNodes(const ExactText::Site& site, std::int32_t& first, std::int32_t& last) const;
+  void Collapse(const ExactText::Site& site) const;
+  void Relabel() const;
+  // "$" + key + "|" as nodes.
+  static std::vector<std::uint16_t> PatternOf(std::string_view key);
+  static std::size_t NodeAt(std::string_view text, std::size_t at, std::uint16_t& symbol);
+  enum class KeyKind {
+    Bytes,     // n uppercase pairs joined by "|$": matches exactly n whole tokens
+    Inserted,  // holds a "$...|" that is no token: only matches where inserted text stands
+    Other      // tokens of another number, or with stray characters: only the exact route has it
+  };
+  static KeyKind ClassifyKey(const std::vector<std::uint16_t>& pattern, int n, std::uint32_t& value,
+                             std::string& middle);
 
   bool indexed_ = true;
-  bool joins_ = false;  // a multi-byte entry's text is empty: in plain text its neighbours meet
-  Stage stages_[4];  // stages_[n - 1] holds the n-byte entries
+  bool joins_ = false;     // a multi-byte entry's text is empty: in plain text its neighbours meet
+  bool combines_ = false;  // texts of entries that can match hold "$" and "|"
+  Stage stages_[4];        // stages_[n - 1] holds the n-byte entries
+  std::vector<OddEntry> odd_[4];
+  std::vector<std::int32_t>
+      slotEntry_[4];            // per slot: index into stages_ entries, or ~index into odd_
+  std::size_t widest_[4] = {};  // the longest pattern of the stage, in nodes
+  std::vector<std::string>
+      insertedKeys_;  // sorted: what "$...|" keys only inserted text matches hold
+  std::size_t longestMiddle_ = 2;
   std::string texts_;
+  std::size_t entryTexts_ = 0;       // where the entries' replacements begin in texts_
   std::vector<std::uint8_t> leads_;  // for each byte pair, bit n: an n-byte key begins with it
   std::uint32_t separatorPiece_ = 0;
   std::uint32_t emptyPiece_ = 0;
   std::uint32_t lonePieces_[2][256] = {};  // per variant: what a byte no longer key took becomes
-  Tab snapshot_;     // what was compiled, for Sync and the literal route
+  Tab snapshot_;                           // what was compiled, for Sync
   mutable Scratch scratch_;
+  mutable ExactText exact_;
+  mutable std::size_t exactRuns_ = 0;
 };
 
 // Decoding through a table compiled for this call only.

@@ -32,13 +32,17 @@ std::string EntryReplacement(std::string_view text, int n, ReplaceVariant varian
 
 }  // namespace
 
-std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant) {
+std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText,
+                                  ReplaceVariant variant) {
   std::string text(tokenText);
   std::string pattern;
-  for (int n = 4; n >= 1; --n) {
-    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+  const std::size_t limit = DecodedTextLimit(tokenText.size());
+  bool stopped = false;
+  for (int n = 4; n >= 1 && !stopped; --n) {
+    for (std::size_t k = 0; k < tab.Count(n) && !stopped; ++k) {
       pattern = "$" + tab.Keys(n)[k] + "|";
       ReplaceAll(text, pattern, EntryReplacement(tab.Texts(n)[k], n, variant));
+      stopped = text.size() > limit;
     }
   }
   for (int b = 0; b < 256; ++b) {
@@ -50,6 +54,7 @@ std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText, Re
       ReplaceAll(text, pattern, std::string{'<', '$', digits[0], digits[1], '>'});
     }
   }
+  if (stopped && text.size() > limit) text.resize(limit);
   return text;
 }
 

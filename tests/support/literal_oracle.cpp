@@ -1,5 +1,7 @@
 #include "tests/support/literal_oracle.h"
 
+#include <algorithm>
+
 namespace vexil::oracle {
 namespace {
 
@@ -73,10 +75,13 @@ std::uint8_t HexPairValue(std::string_view text, std::size_t p) {
   return static_cast<std::uint8_t>(at(p) * 16 + at(p + 1));
 }
 
-std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant) {
+std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant,
+                           bool* stopped) {
   std::string text(tokenText);
-  for (int n = 4; n >= 1; --n) {
-    for (std::size_t slot = 0; slot < tab.Count(n); ++slot) {
+  const std::size_t limit = 8 * tokenText.size() + 65536;  // DecodedTextLimit, restated
+  bool tooLong = false;
+  for (int n = 4; n >= 1 && !tooLong; --n) {
+    for (std::size_t slot = 0; slot < tab.Count(n) && !tooLong; ++slot) {
       const std::string entryText = tab.Texts(n)[slot].str();
       std::string replacement;
       if (variant == ReplaceVariant::Plain) {
@@ -89,6 +94,7 @@ std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVa
         replacement = "<#" + entryText + ">";
       }
       ReplaceIn(text, Pattern(tab.Keys(n)[slot]), replacement);
+      tooLong = text.size() > limit;
     }
   }
   for (unsigned b = 0; b < 256; ++b) {
@@ -96,6 +102,8 @@ std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVa
         variant == ReplaceVariant::Plain ? std::string(1, kUnknownChar) : "<$" + TwoDigits(b) + ">";
     ReplaceIn(text, Pattern(TwoDigits(b)), replacement);
   }
+  if (tooLong) text.resize(std::min(text.size(), limit));
+  if (stopped != nullptr) *stopped = tooLong;
   return text;
 }
 

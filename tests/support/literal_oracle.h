@@ -25,7 +25,10 @@ std::string Tokens(const std::vector<std::uint8_t>& bytes);
 std::string RowTokens(const std::vector<std::uint8_t>& bytes, std::size_t rowLength);
 
 std::uint8_t HexPairValue(std::string_view text, std::size_t p);
-std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant);
+// The staged replacement; a text that outgrows DecodedTextLimit stops there, and `stopped` (when
+// given) says so.
+std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant,
+                           bool* stopped = nullptr);
 std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen);
 std::string EncodeText(const Tab& tab, std::string_view text);
 bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_t p);

@@ -201,8 +201,18 @@ constexpr std::uint8_t kBytePool[] = {0x00, 0x01, 0x0A, 0x24, 0x41, 0x42, 0x43,
 // Clean tables have uppercase keys of the right length and plain texts; tricky ones add texts of
 // characters the decoded text is full of ("#", "<", "!", the row separator...) and junk in the
 // stale slots, and should still be decoded the fast way; messy ones put "$", "|" and pieces of
-// tokens in texts and give keys of every wrong form.
-enum class Kind { Clean, Tricky, Messy };
+// tokens in texts and give keys of every wrong form. Marked ones are the tables translators make,
+// with "$" and "|" among the texts: keys of the right form or keys that never match a byte ("db",
+// "4a", the empty key), texts of "$", "|", uppercase digits and a few letters, so that what one
+// entry inserts is completed into a token by its neighbours.
+enum class Kind { Clean, Tricky, Messy, Marked };
+
+// Half of the iterations have marked tables.
+Kind KindOf(std::size_t iteration) {
+  static constexpr Kind kKinds[] = {Kind::Clean,  Kind::Marked, Kind::Tricky,
+                                    Kind::Marked, Kind::Messy,  Kind::Marked};
+  return kKinds[iteration % std::size(kKinds)];
+}
 
 class Gen {
  public:
@@ -243,6 +253,7 @@ class Gen {
     const std::size_t pairs = static_cast<std::size_t>(n);
     const std::size_t roll = Below(100);
     if (roll < 15 && !earlier.empty()) return Pick(earlier);
+    if (kind_ == Kind::Marked && !messy_) return MarkedKey(pairs);
     if (!messy_) return ProperKey(pairs);
     if (roll < 23) return Lower(ProperKey(pairs));
     if (roll < 29) {
@@ -265,7 +276,60 @@ class Gen {
     return ProperKey(pairs);
   }
 
+  // Mostly keys of the right form; the others can only ever match inserted text.
+  std::string MarkedKey(std::size_t pairs) {
+    const std::size_t roll = Below(100);
+    if (roll < 80) return ProperKey(pairs);
+    if (roll < 86) return Lower(ProperKey(pairs));
+    if (roll < 89) return "db";
+    if (roll < 92) return {};
+    if (roll < 94) return "[a";
+    if (roll < 97) return Hex2(Byte()).substr(1);
+    return "x" + Hex2(Byte());
+  }
+
+  std::string MarkedText() {
+    if (Chance(10)) return {};
+    const std::string h = Hex2(Byte());
+    switch (Below(20)) {
+      case 0:
+      case 1:
+      case 2:
+        return "$";
+      case 3:
+      case 4:
+        return "|";
+      case 5:
+        return h.substr(0, 1);
+      case 6:
+        return h.substr(1) + "|";
+      case 7:
+        return "$" + h.substr(0, 1);
+      case 8:
+        return h;
+      case 9:
+        return "$" + h;
+      case 10:
+        return h + "|";
+      case 11:
+        return "$" + h + "|";
+      case 12:
+        return std::string(1, "AFxy"[Below(4)]);
+      case 13:
+        return Chance(50) ? "|$" : "$$";
+      case 14:
+        return Chance(50) ? "$db|" : "db";
+      default: {
+        std::string text;
+        const std::size_t size = Between(1, 4);
+        for (std::size_t i = 0; i < size; ++i) text += "$|0123456789ABCDEFxy"[Below(20)];
+        return text;
+      }
+    }
+  }
+
   std::string Text() {
+    if (kind_ == Kind::Marked && !messy_) return MarkedText();
     if (Chance(12)) return {};
     std::string text;
     if (!messy_) {
@@ -322,7 +386,7 @@ class Gen {
           std::min(kMaxEntriesPerLength, Chance(30) ? Between(0, filled) : filled);
       std::vector<std::string> earlier;
       for (std::size_t slot = 0; slot < slots; ++slot) {
-        messy_ = kind_ == Kind::Messy || (kind_ == Kind::Tricky && slot >= count);
+        messy_ = kind_ == Kind::Messy || (kind_ != Kind::Clean && slot >= count);
         tab.Keys(n)[slot] = Key(n, earlier);
         tab.Texts(n)[slot] = Text();
         earlier.push_back(tab.Keys(n)[slot]);
@@ -330,6 +394,10 @@ class Gen {
       messy_ = kind_ == Kind::Messy;
       tab.Counts[static_cast<std::size_t>(n - 1)] = static_cast<std::uint8_t>(count);
     }
+    // Now and then a key holding the row separator, which could match across rows.
+    const int n = static_cast<int>(Between(1, 4));
+    if (kind_ == Kind::Marked && tab.Count(n) > 0 && Chance(4))
+      tab.Keys(n)[Below(tab.Count(n))] = std::string(1, kRowSeparator);
     return tab;
   }
 
@@ -395,7 +463,7 @@ class CodecRandomTest : public testing::Test {
       SCOPED_TRACE("VEXIL_SEED=" + std::to_string(base) + ", iteration " + std::to_string(i));
       std::seed_seq seq{base, salt, static_cast<std::uint64_t>(i)};
       std::mt19937_64 seeder(seq);
-      Gen gen(seeder(), static_cast<Kind>(i % 3));
+      Gen gen(seeder(), KindOf(i));
       body(gen);
     }
   }
@@ -474,25 +542,62 @@ void CheckRows(const Tab& tab, const TableCodec& codec, const std::vector<std::u
   }
 }
 
+// Which routes the checks went through, so that a test can show it reached each of them: a test
+// that never had the indexed route check its result, or never had it find a token, proves little.
+struct Routes {
+  std::size_t plain = 0;    // indexed, texts that cannot combine
+  std::size_t checked = 0;  // indexed, texts that could combine, and none did
+  std::size_t redone = 0;   // indexed, and some rows or blocks went the exact route
+  std::size_t exact = 0;    // the exact route throughout
+
+  void Count(const TableCodec& codec, std::size_t exactRunsBefore) {
+    if (!codec.Indexed())
+      ++exact;
+    else if (!codec.Combines())
+      ++plain;
+    else if (codec.ExactRuns() == exactRunsBefore)
+      ++checked;
+    else
+      ++redone;
+  }
+  void ExpectEach(std::size_t atLeast) const {
+    const std::string counts = "plain " + std::to_string(plain) + ", checked " +
+                               std::to_string(checked) + ", redone " + std::to_string(redone) +
+                               ", exact " + std::to_string(exact);
+    EXPECT_GE(plain, atLeast) << counts;
+    EXPECT_GE(checked, atLeast) << counts;
+    EXPECT_GE(redone, atLeast) << counts;
+    EXPECT_GE(exact, atLeast) << counts;
+  }
+};
+
 TEST_F(CodecRandomTest, DecodingMatchesLiteralOnSmallTables) {
-  Run(1, 1500, [](Gen& gen) {
+  Routes routes;
+  Run(1, 1500, [&routes](Gen& gen) {
     const Tab tab = gen.Table(12);
     const TableCodec codec(tab);
+    const std::size_t before = codec.ExactRuns();
     for (int i = 0; i < 2; ++i) CheckBytes(tab, codec, gen.Bytes(64));
     CheckRows(tab, codec, gen.Bytes(80), gen.Between(1, 20));
+    routes.Count(codec, before);
     CheckTokens(tab, codec, gen.TokenText());
   });
+  routes.ExpectEach(100);
 }
 
 TEST_F(CodecRandomTest, DecodingMatchesLiteralOnFullTables) {
-  Run(2, 40, [](Gen& gen) {
+  Routes routes;
+  Run(2, 60, [&routes](Gen& gen) {
     const Tab tab = gen.Table(kTableSlots);
     const TableCodec codec(tab);
+    const std::size_t before = codec.ExactRuns();
     std::vector<std::uint8_t> page(60 * 16);
     for (auto& b : page) b = gen.Byte();
     CheckRows(tab, codec, page, 16);
     CheckBytes(tab, codec, std::vector<std::uint8_t>(page.begin(), page.begin() + 320));
+    routes.Count(codec, before);
   });
+  EXPECT_GE(routes.redone, 10u);
 }
 
 TEST_F(CodecRandomTest, SyncFollowsRandomEdits) {

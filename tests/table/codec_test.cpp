@@ -351,6 +351,117 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"NoBytesNoRows", {{1, "41", "A"}}, "", 16, kPlain, ""}),
     CaseName<RowCase>);
 
+// ---- tables with "$" and "|" among their texts -----------------------------------------------
+
+// A translator's table: 00 ends a string as "|", A4 is the money sign "$", the printable ASCII
+// codes stand for themselves, a few letter pairs are two-byte entries, and "db=$" is a key that no
+// byte matches. A price at the end of a string, "$12" then 00, forms the token "$12|" after the
+// one-byte stage has put its pieces side by side, and so does "$db|" for the never-key.
+class CodecMarkedTableTest : public testing::Test {
+ protected:
+  CodecMarkedTableTest() {
+    std::vector<Entry> entries = {{1, "00", "|"}};
+    for (unsigned b = 0x20; b < 0x7F; ++b) {
+      if (b == 0x24 || b == 0x7C) continue;
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      entries.push_back(
+          {1, {kDigits[b >> 4], kDigits[b & 15]}, std::string(1, static_cast<char>(b))});
+    }
+    entries.push_back({1, "A4", "$"});
+    entries.push_back({1, "db", "$"});
+    entries.push_back({2, "63|$68", "ch"});
+    entries.push_back({2, "65|$72", "er"});
+    entries.push_back({1, "31", "uno"});  // a later duplicate: never used
+    tab = MakeTab(entries);
+  }
+
+  // 60 rows of 16 bytes of text, with the given rows put in.
+  static std::vector<std::uint8_t> Page(
+      const std::vector<std::pair<std::size_t, std::string>>& rows) {
+    std::vector<std::uint8_t> page;
+    const std::string filler = "Che cosa cerchi?";
+    for (std::size_t row = 0; row < 60; ++row)
+      page.insert(page.end(), filler.begin(), filler.end());
+    for (const auto& [row, digits] : rows) {
+      const std::vector<std::uint8_t> bytes = Bytes(digits);
+      std::copy(bytes.begin(), bytes.end(), page.begin() + static_cast<std::ptrdiff_t>(row * 16));
+    }
+    return page;
+  }
+
+  Tab tab;
+};
+
+// Rows of 16 bytes: "Costa $12|", "Paga $db|", "Costa $12" with no "|", "Costa $ab|".
+constexpr const char* kPriceRow = "436F73746120A4313200202020202020";
+constexpr const char* kNeverKeyRow = "5061676120A464620020202020202020";
+constexpr const char* kNoBarRow = "436F73746120A4313220202020202020";
+constexpr const char* kLowercaseRow = "436F73746120A4616200202020202020";
+
+TEST_F(CodecMarkedTableTest, OnlyRowsWhereATokenFormsAreDecodedAgain) {
+  const std::vector<std::uint8_t> page = Page(
+      {{3, kPriceRow}, {17, kNeverKeyRow}, {30, kNoBarRow}, {44, kLowercaseRow}, {59, kPriceRow}});
+  const TableCodec codec(tab);
+  ASSERT_TRUE(codec.Indexed());
+  ASSERT_TRUE(codec.Combines());
+  for (const ReplaceVariant variant : {kPlain, kDump}) {
+    SCOPED_TRACE(variant == kPlain ? "plain" : "dump");
+    const std::size_t before = codec.ExactRuns();
+    const std::string text = codec.DecodeRows(page.data(), page.size(), 16, variant);
+    EXPECT_EQ(text, oracle::ReplaceByTable(tab, oracle::RowTokens(page, 16), variant));
+    EXPECT_EQ(codec.ExactRuns() - before, 3u) << "the rows 3, 17 and 59, and no other";
+  }
+  const auto row = [&](std::size_t r) {
+    return codec.DecodeRows(page.data() + r * 16, 16, 16, kPlain);
+  };
+  EXPECT_EQ(row(3), "Costa #      \x01");   // the byte 12 has no entry
+  EXPECT_EQ(row(17), "Paga $       \x01");  // "$db|" matched the never-key
+  EXPECT_EQ(row(30), "Costa $12       \x01");
+  EXPECT_EQ(row(44), "Costa $ab|      \x01");
+  EXPECT_EQ(row(0), "Che cosa cerchi?\x01");
+}
+
+TEST_F(CodecMarkedTableTest, OnlyABlockWhereATokenFormsIsDecodedAgain) {
+  const TableCodec codec(tab);
+  for (const char* row : {kNoBarRow, kLowercaseRow, kPriceRow}) {
+    SCOPED_TRACE(row);
+    const std::vector<std::uint8_t> page = Page({{2, row}});
+    const std::vector<std::uint8_t> block(page.begin(), page.begin() + 320);
+    const std::size_t before = codec.ExactRuns();
+    EXPECT_EQ(codec.DecodeBlock(block.data(), block.size(), kDump),
+              oracle::ReplaceByTable(tab, oracle::Tokens(block), kDump));
+    EXPECT_EQ(codec.ExactRuns() - before, row == kPriceRow ? 1u : 0u);
+  }
+}
+
+// Twenty entries for the byte 41, each putting five of its tokens back: every entry multiplies the
+// text by five, 5^20 in all. The decoding stops at the entry that took it past the limit.
+TEST(CodecTextLimitTest, TextThatMultipliesStopsAtTheLimit) {
+  std::vector<Entry> entries(20, Entry{1, "41", "$41|$41|$41|$41|$41|"});
+  entries.push_back({1, "42", "B"});
+  const Tab tab = MakeTab(entries);
+  const TableCodec codec(tab);
+  const std::vector<std::uint8_t> bytes = Bytes("424142");
+  const std::string tokens = oracle::Tokens(bytes);
+  for (const ReplaceVariant variant : {kPlain, kDump}) {
+    SCOPED_TRACE(variant == kPlain ? "plain" : "dump");
+    bool stopped = false;
+    const std::string expected = oracle::ReplaceByTable(tab, tokens, variant, &stopped);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(expected.size(), DecodedTextLimit(tokens.size()));
+    // compared as booleans: the texts are too long to print
+    EXPECT_TRUE(LiteralReplaceByTable(tab, tokens, variant) == expected);
+    EXPECT_TRUE(codec.DecodeBlock(bytes.data(), bytes.size(), variant) == expected);
+    EXPECT_TRUE(codec.ReplaceByTable(tokens, variant) == expected);
+  }
+  // The seventh entry makes 5^7 tokens of 41, more than the limit: the entry for 42 comes too late.
+  EXPECT_TRUE(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain) ==
+              std::string(DecodedTextLimit(12), kUnknownChar));
+  // Each row is cut on its own and keeps its separator; the other rows are whole.
+  EXPECT_TRUE(codec.DecodeRows(bytes.data(), bytes.size(), 1, kPlain) ==
+              "B\x01" + std::string(DecodedTextLimit(4), kUnknownChar) + "\x01" + "B\x01");
+}
+
 // ---- DecodeHex ------------------------------------------------------------------------------
 
 struct HexCase {
