@@ -48,7 +48,7 @@ constexpr auto kEmulatorControls = [] {
     const EmulatorRow& row = kEmulatorRows[static_cast<std::size_t>(i)];
     controls[n++] = {LeftText, -1, 7, row.top + 3, 40, 8, row.label};
     controls[n++] = {Edit, res::kEmulatorPathEdit + i, 49, row.top, 121, 14, "", row.autoHScroll};
-    controls[n++] = {PushButton, res::kEmulatorBrowseButton + i, 174, row.top, 50, 14,
+    controls[n++] = {PushButton,     res::kEmulatorBrowseButton + i, 174, row.top, 50, 14,
                      "Przeglądaj..."};
   }
   controls[n++] = {DefaultPushButton, res::kOk, 49, 124, 50, 14, "OK"};

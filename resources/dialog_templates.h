@@ -41,8 +41,8 @@ struct DialogTemplate {
   int cy = 0;
   std::string_view fontFace;
   int fontPoints = 8;
-  bool centred = false;     // on the owner's screen instead of at (x, y)
-  bool systemMenu = true;   // caption with a close box; every template has a modal frame
+  bool centred = false;    // on the owner's screen instead of at (x, y)
+  bool systemMenu = true;  // caption with a close box; every template has a modal frame
   std::span<const ControlTemplate> controls;
 };
 
@@ -60,7 +60,7 @@ inline constexpr int kAboutVersion = 1998;
 inline constexpr int kAboutDate = 1999;
 
 inline constexpr int kEmulatorSettings = 109;
-inline constexpr int kEmulatorPathEdit = 1000;    // + entry 0 to 5
+inline constexpr int kEmulatorPathEdit = 1000;      // + entry 0 to 5
 inline constexpr int kEmulatorBrowseButton = 1010;  // + entry 0 to 5
 inline constexpr int kEmulatorEntries = 6;
 

@@ -16,7 +16,8 @@ bool AddBookmark(Tab& tab, std::string_view key, std::string_view name) {
 void DeleteBookmark(Tab& tab, std::uint8_t number) {
   auto& count = tab.Counts[4];
   if (number >= count) return;
-  std::move(tab.MarkKeys.begin() + number + 1, tab.MarkKeys.begin() + count, tab.MarkKeys.begin() + number);
+  std::move(tab.MarkKeys.begin() + number + 1, tab.MarkKeys.begin() + count,
+            tab.MarkKeys.begin() + number);
   std::move(tab.MarkValues.begin() + number + 1, tab.MarkValues.begin() + count,
             tab.MarkValues.begin() + number);
   --count;

@@ -48,8 +48,8 @@ class TemplateEditValidator : public Cp1250Validator {
     QStyleOptionFrame option;
     option.initFrom(edit_);
     option.rect = edit_->rect();
-    option.lineWidth = edit_->hasFrame() ? edit_->style()->pixelMetric(
-                                               QStyle::PM_DefaultFrameWidth, &option, edit_)
+    option.lineWidth = edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, edit_)
                                          : 0;
     const QRect contents =
         edit_->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit_);
@@ -140,8 +140,7 @@ TemplateDialog::~TemplateDialog() {
 
 void TemplateDialog::CreateControls() {
   for (const ControlTemplate& control : template_.controls) {
-    const QRect rect =
-        MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), units_);
+    const QRect rect = MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), units_);
     QWidget* widget = nullptr;
     switch (control.kind) {
       case ControlKind::LeftText:
@@ -149,9 +148,9 @@ void TemplateDialog::CreateControls() {
         auto* label = new QLabel(Utf8(control.text), this);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment((control.kind == ControlKind::CenteredText ? Qt::AlignHCenter
-                                                                        : Qt::AlignLeft) |
-                            Qt::AlignTop);
+        label->setAlignment(
+            (control.kind == ControlKind::CenteredText ? Qt::AlignHCenter : Qt::AlignLeft) |
+            Qt::AlignTop);
         widget = label;
         break;
       }
@@ -168,7 +167,8 @@ void TemplateDialog::CreateControls() {
         button->setAutoDefault(false);
         button->setDefault(control.kind == ControlKind::DefaultPushButton);
         const int id = control.id;
-        connect(button, &QPushButton::clicked, this, [this, id] { Send(DialogEvent::CommandOf(id)); });
+        connect(button, &QPushButton::clicked, this,
+                [this, id] { Send(DialogEvent::CommandOf(id)); });
         widget = button;
         break;
       }
@@ -241,8 +241,7 @@ void TemplateDialog::PlaceOnScreen() {
     topLeft = area.center() - QPoint(width() / 2, height() / 2);
   } else {
     // A hidden owner (the application's window) stands at the centre of the screen.
-    const QPoint origin =
-        owner && owner->isVisible() ? owner->geometry().topLeft() : area.center();
+    const QPoint origin = owner && owner->isVisible() ? owner->geometry().topLeft() : area.center();
     topLeft = origin + QPoint(DialogUnitsToPixels(template_.x, units_.x, 4),
                               DialogUnitsToPixels(template_.y, units_.y, 8));
   }

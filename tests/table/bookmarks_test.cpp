@@ -41,7 +41,7 @@ TEST(Bookmarks, DeleteKeepsTheOrderOfTheRest) {
     int number;
     std::vector<std::string> left;
   } cases[] = {
-      {0, {"b", "c"}}, {1, {"a", "c"}}, {2, {"a", "b"}},
+      {0, {"b", "c"}},      {1, {"a", "c"}},        {2, {"a", "b"}},
       {3, {"a", "b", "c"}}, {255, {"a", "b", "c"}},
   };
   for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
 #include "tests/widgets/support/modal_answer.h"
+#include "widgets/cp1250.h"
 
 namespace vexil::testing {
 namespace {
@@ -150,8 +151,9 @@ TEST_F(TForm1Bookmarks, TheTwentyFirstIsRefusedWithoutAsking) {
 
 TEST_F(TForm1Bookmarks, FileBookmarksJumpByTheirAddressTextsDecimalOrHex) {
   OpenImage(0x1000, "41=A\r\n(1000)Start\r\n(200h)Menu\r\n(zz)Bad\r\n(5000)Past\r\n");
-  EXPECT_EQ(ItemCaptions(), (QStringList{QStringLiteral("Start (1000)"), QStringLiteral("Menu (200h)"),
-                                         QStringLiteral("Bad (zz)"), QStringLiteral("Past (5000)")}));
+  EXPECT_EQ(ItemCaptions(),
+            (QStringList{QStringLiteral("Start (1000)"), QStringLiteral("Menu (200h)"),
+                         QStringLiteral("Bad (zz)"), QStringLiteral("Past (5000)")}));
   BookmarkItem(0)->trigger();
   EXPECT_EQ(Form().LastJumpOffset(), 1000u);
   BookmarkItem(1)->trigger();
@@ -164,6 +166,37 @@ TEST_F(TForm1Bookmarks, FileBookmarksJumpByTheirAddressTextsDecimalOrHex) {
   // Past the image's end: nothing.
   BookmarkItem(3)->trigger();
   EXPECT_EQ(Form().LastJumpOffset(), 0x200u);
+}
+
+TEST_F(TForm1Bookmarks, TheSubmenuKeepsItsOwnThreeItemsFirst) {
+  OpenImage(0x400, "41=A\r\n(10h)Jeden\r\n(20h)Dwa\r\n");
+  QMenu& submenu = Submenu();
+  EXPECT_EQ(submenu.title(), QStringLiteral("Zakładki"));
+  auto* tablica = form_->findChild<QMenu*>(QStringLiteral("able1"));
+  ASSERT_NE(tablica, nullptr);
+  EXPECT_TRUE(tablica->actions().contains(submenu.menuAction()));
+  const QList<QAction*> items = submenu.actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(items[0]->objectName(), QStringLiteral("AddBookMark1"));
+  EXPECT_EQ(items[1]->objectName(), QStringLiteral("DeleteBokmark1"));
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[2]->objectName(), QStringLiteral("N29"));
+  EXPECT_EQ(ItemCaptions(),
+            (QStringList{QStringLiteral("Jeden (10h)"), QStringLiteral("Dwa (20h)")}));
+  // The hint holds the address text.
+  EXPECT_EQ(items[4]->data().toByteArray(), QByteArray("20h"));
+  Trigger("CloseTable1");
+  EXPECT_EQ(submenu.actions().size(), 3);
+  EXPECT_TRUE(submenu.actions()[2]->isSeparator());
+}
+
+TEST_F(TForm1Bookmarks, ANameIsKeptInWindows1250AndCutToThirty) {
+  OpenImage(0x400);
+  AddNamed(QStringLiteral("Wstęp"));
+  EXPECT_EQ(tab_.MarkValues[0], ToCp1250(QStringLiteral("Wstęp")));
+  EXPECT_EQ(ItemCaptions(), QStringList{QStringLiteral("Wstęp (000h)")});
+  AddNamed(QString(35, QLatin1Char('n')));
+  EXPECT_EQ(tab_.MarkValues[1], std::string(30, 'n'));
 }
 
 TEST_F(TForm1Bookmarks, SavedBookmarksComeBackWithTheTableAndGoWithTheBuiltInOne) {

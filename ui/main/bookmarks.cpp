@@ -35,14 +35,17 @@ void TForm1::FillBookmarkMenu() {
     // The hint holds the address text, as the file gave it.
     const std::string_view key = tab_.MarkKeys[k];
     item->setData(QByteArray(key.data(), static_cast<qsizetype>(key.size())));
-    connect(item, &QAction::triggered, this, [this, item] { Guarded([this, item] { GoToBMarkClick(item); }); });
+    connect(item, &QAction::triggered, this,
+            [this, item] { Guarded([this, item] { GoToBMarkClick(item); }); });
   }
 }
 
 void TForm1::GoToBMarkClick(const QAction* item) {
   const QByteArray key = item->data().toByteArray();
   // An address the file gave that is no number raises the conversion error; no jump is made.
-  JumpTo(static_cast<std::uint32_t>(ParseAddress(std::string_view(key.constData(), static_cast<std::size_t>(key.size())))), 0);
+  JumpTo(static_cast<std::uint32_t>(
+             ParseAddress(std::string_view(key.constData(), static_cast<std::size_t>(key.size())))),
+         0);
 }
 
 void TForm1::AddBookMark1Click() {

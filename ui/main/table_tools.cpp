@@ -18,8 +18,8 @@ void TForm1::WstawtCtrlIns1Click() {
   }
   // From the cursor's cell rightwards, whichever end of the selection it stands at; cells past
   // the row's end give nothing and make the key shorter.
-  forms_.ResourceDialogs->ShowAddEntryDialog(
-      *forms_.Application, RowHexText(view_.CursorCol, view_.CursorCol + width));
+  forms_.ResourceDialogs->ShowAddEntryDialog(*forms_.Application,
+                                             RowHexText(view_.CursorCol, view_.CursorCol + width));
   // Added or not, the text column is drawn again, so that a new entry shows at once.
   ShowTextPage(Scroll->value());
 }
