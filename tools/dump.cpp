@@ -34,6 +34,9 @@ std::string DumpFileText(const std::uint8_t* image, std::uint32_t size, const Ta
     const std::size_t length = std::min<std::uint64_t>(kDumpBlockSize, size - at);
     out += codec.DecodeBlock(image + at, length, ReplaceVariant::Dump);
     out += "\r\n";
+    // The first block tells how long a line runs: room for the rest, so that the text is not
+    // copied over and over as it grows.
+    if (b == 0 && blocks > 1) out.reserve(out.size() * (std::size_t{blocks} + blocks / 4 + 1));
   }
   out += "<END>";
   return out;
