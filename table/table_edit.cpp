@@ -53,8 +53,8 @@ std::vector<EditRow> ViewRows(const Tab& tab, int view) {
     const std::size_t count = tab.Count(view);
     rows.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
-      // A key and its text never join into one "|$": the row's text has "=" between them.
-      rows.push_back({RemoveKeyJoins(tab.Keys(view)[k]), RemoveKeyJoins(tab.Texts(view)[k])});
+      // Only the key loses its joins: a text that holds "|$" is shown, and applied, whole.
+      rows.push_back({RemoveKeyJoins(tab.Keys(view)[k]), std::string(tab.Texts(view)[k].view())});
     }
   } else if (view == kCodesView && (!tab.LineBreakCode.empty() || !tab.EndCode.empty())) {
     rows.push_back({tab.LineBreakCode, std::string(kLineBreakRowName)});

@@ -3,7 +3,8 @@
 // entries of that key length, 5 the two codes.
 //
 // Rows are 8-bit text, a key cell and a value cell each. Showing an entry view removes every "|$"
-// from the rows' text, texts included, so a text holding "|$" comes back shorter when applied.
+// from the keys, so they show as plain digits; texts are shown as they are, "|$" included, so that
+// applying a view never changes a text nobody edited.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +34,8 @@ struct EditRow {
 std::string RemoveKeyJoins(std::string_view text);
 
 // The rows a view shows: for n = 1 to 4 one row per n-byte entry in force, in slot order, the key
-// as plain digits ("8140"); for the codes view (LineBreakCode, "NL_DTE") and (EndCode, "KD_DTE"),
-// or no rows when both codes are empty. Any other view shows nothing.
+// as plain digits ("8140") and the text unchanged; for the codes view (LineBreakCode, "NL_DTE") and
+// (EndCode, "KD_DTE"), or no rows when both codes are empty. Any other view shows nothing.
 std::vector<EditRow> ViewRows(const Tab& tab, int view);
 
 // Why a view's rows could not be stored. Row counts from 1, as the grid numbers its data rows.

@@ -77,7 +77,7 @@ TEST(ViewRows, EntryViewsShowTheEntriesInForceInSlotOrderWithPlainKeys) {
   tab.Keys2[0] = "81|$40";
   tab.Texts2[0] = "the";
   tab.Keys2[1] = "81|$41";
-  tab.Texts2[1] = "a|$b";  // the text loses its join too
+  tab.Texts2[1] = "a|$b";  // a text keeps its joins
   tab.Keys3[0] = "01|$02|$03";
   tab.Keys4[0] = "01|$02|$03|$04";
   tab.Texts4[0] = "four";
@@ -85,7 +85,7 @@ TEST(ViewRows, EntryViewsShowTheEntriesInForceInSlotOrderWithPlainKeys) {
 
   EXPECT_THAT(ViewRows(tab, 1),
               ElementsAre(EditRow{"41", "A"}, EditRow{"42", "B"}, EditRow{"43", "C"}));
-  EXPECT_THAT(ViewRows(tab, 2), ElementsAre(EditRow{"8140", "the"}, EditRow{"8141", "ab"}));
+  EXPECT_THAT(ViewRows(tab, 2), ElementsAre(EditRow{"8140", "the"}, EditRow{"8141", "a|$b"}));
   EXPECT_THAT(ViewRows(tab, 3), ElementsAre(EditRow{"010203", ""}));
   EXPECT_THAT(ViewRows(tab, 4), ElementsAre(EditRow{"01020304", "four"}));
 
@@ -365,13 +365,23 @@ TEST(ApplyView, ApplyingAViewAsShownKeepsItsEntries) {
   EXPECT_EQ(tab.EndCode, "");
 }
 
-TEST(ApplyView, ATextHoldingAJoinComesBackWithoutIt) {
+TEST(ApplyView, AViewAppliedAsShownChangesNoEntryTextsWithJoinsIncluded) {
   Tab tab;
   tab.Keys1[0] = "41";
   tab.Texts1[0] = "x|$y";
-  tab.Counts[0] = 1;
-  ASSERT_EQ(ApplyView(tab, 1, "", ViewRows(tab, 1)), std::nullopt);
-  EXPECT_EQ(tab.Texts1[0], "xy");
+  tab.Keys2[0] = "81|$40";
+  tab.Texts2[0] = "|$";
+  tab.Keys2[1] = "8||$$4";  // a key whose digits hold a join's characters, from a file
+  tab.Texts2[1] = "a||$$b";
+  tab.Counts = {1, 2, 0, 0, 0};
+  const Tab before = tab;
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(ApplyView(tab, n, "", ViewRows(tab, n)), std::nullopt);
+    EXPECT_EQ(tab.Keys(n), before.Keys(n));
+    EXPECT_EQ(tab.Texts(n), before.Texts(n));
+    EXPECT_EQ(tab.Counts, before.Counts);
+  }
 }
 
 }  // namespace

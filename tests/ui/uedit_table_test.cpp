@@ -181,8 +181,8 @@ TEST_F(TfmETableTest, EachButtonShowsItsGroupAndOpeningStartsInDte1) {
     EXPECT_THAT(List().Rows(), ElementsAre(R("41", "A"), R("42", "B"), R("43", "C")));
     Click(f.Button5);
     EXPECT_EQ(List().Tag(), 2);
-    // The joins go from the keys, and from a text that holds one.
-    EXPECT_THAT(List().Rows(), ElementsAre(R("8140", "the"), R("8141", "ab")));
+    // The joins go from the keys; a text that holds one keeps it.
+    EXPECT_THAT(List().Rows(), ElementsAre(R("8140", "the"), R("8141", "a|$b")));
     Click(f.Button6);
     EXPECT_EQ(List().Tag(), 3);
     EXPECT_THAT(List().Rows(), ElementsAre(R("010203", "abc")));
@@ -348,14 +348,17 @@ TEST_F(TfmETableTest, RowsNotAppliedAreLostOnAnotherViewAndOnClosing) {
   }
 }
 
-TEST_F(TfmETableTest, ATextWithAJoinComesBackShorter) {
+TEST_F(TfmETableTest, ATextWithAJoinIsShownAndAppliedWhole) {
   OpenGame();
   Edit([&](TfmETable& f) {
     Click(f.Button5);
+    TypeCell(1, 1, QStringLiteral("x|$y"));
     Click(f.Button3);
     Click(f.Button2);
   });
-  EXPECT_EQ(EntryText(2, 1), "ab");
+  EXPECT_EQ(EntryText(2, 0), "x|$y");
+  EXPECT_EQ(EntryText(2, 1), "a|$b");
+  EXPECT_EQ(Key(2, 1), "81|$41");
 }
 
 // --- refusing --------------------------------------------------------------------------------
