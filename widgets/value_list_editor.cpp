@@ -296,6 +296,11 @@ void ValueListEditor::CancelEdit() {
   EndEdit(false);
 }
 
+void ValueListEditor::DropEmptyAddedRow() {
+  // Leaving a row drops it, so only the current row can be an empty added one.
+  if (IsEmptyAddedRow(row_)) DropEmptyAddedRow(row_);
+}
+
 void ValueListEditor::EndEdit(bool keep) {
   if (!editing_) return;
   editing_ = false;

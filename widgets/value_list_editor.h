@@ -108,6 +108,9 @@ class ValueListEditor : public QAbstractScrollArea {
   void EditCell();  // from the cell's own text
   void CommitEdit();
   void CancelEdit();
+  // A row added from the keyboard that both cells left empty goes, as when the focus leaves the
+  // list; for a command that reads the rows while the focus stays here (a mnemonic).
+  void DropEmptyAddedRow();
 
   // --- geometry ------------------------------------------------------------------------------
   // First data row on view, 1 when the list is scrolled to its top.

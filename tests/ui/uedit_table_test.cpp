@@ -280,6 +280,24 @@ TEST_F(TfmETableTest, DeletedAndAddedRowsChangeTheCount) {
   EXPECT_EQ(EntryText(1, 3), "E");
 }
 
+TEST_F(TfmETableTest, AnEmptyRowAddedLastIsNotAppliedWhenTheFocusStaysInTheList) {
+  OpenGame();
+  Edit([&](TfmETable& f) {
+    Click(f.Button5);
+    List().setFocus();
+    List().SetCurrentCell(1, 2);
+    Press(Qt::Key_Down);  // a new empty row, left as it is
+    ASSERT_EQ(List().DataRowCount(), 3);
+    // "&Zastosuj" by its mnemonic: the focus stays in the list.
+    Press(Qt::Key_Z, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.EditApplied(); }, 1000));
+    EXPECT_EQ(List().DataRowCount(), 2);
+    Click(f.Button2);
+  });
+  EXPECT_EQ(tab_.Count(2), 2u);
+  EXPECT_EQ(Key(2, 1), "81|$41");
+}
+
 TEST_F(TfmETableTest, AnEmptyFirstKeyStoresOnlyTheName) {
   OpenGame();
   Edit([&](TfmETable& f) {

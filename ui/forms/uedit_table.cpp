@@ -161,6 +161,7 @@ void TfmETable::ShowView(int view) {
 
 void TfmETable::Button3Click() {
   ETable->CommitEdit();
+  ETable->DropEmptyAddedRow();
   std::vector<EditRow> rows;
   for (const ValueListRow& row : ETable->Rows()) {
     rows.push_back({ToCp1250(row.Key), ToCp1250(row.Value)});

@@ -69,7 +69,8 @@ class TfmETable : public QDialog {
   void Button6Click();
   void Button7Click();
   void Button8Click();
-  // "&Zastosuj": the name, then the rows of the view on show, an edit in progress included.
+  // "&Zastosuj": the name, then the rows of the view on show, an edit in progress included and an
+  // empty row just added from the keyboard left out.
   void Button3Click();
   // "&OK": the redraw, when asked for; the form then closes with 1.
   void Button1Click();
