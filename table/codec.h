@@ -46,7 +46,7 @@ std::string TokenText(const std::uint8_t* bytes, std::size_t size);
 // entry after the one that made it so; its uncovered tokens still become the replacement for
 // uncovered bytes, and the result is cut to this length. Real tables never come near it.
 constexpr std::size_t DecodedTextLimit(std::size_t tokenTextSize) {
-  return 8 * tokenTextSize + 65536;
+  return 16 * tokenTextSize + 1024;
 }
 
 // The staged replacement done literally, one replace-all per entry, within DecodedTextLimit.

@@ -78,7 +78,7 @@ std::uint8_t HexPairValue(std::string_view text, std::size_t p) {
 std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant,
                            bool* stopped) {
   std::string text(tokenText);
-  const std::size_t limit = 8 * tokenText.size() + 65536;  // DecodedTextLimit, restated
+  const std::size_t limit = 16 * tokenText.size() + 1024;  // DecodedTextLimit, restated
   bool tooLong = false;
   for (int n = 4; n >= 1 && !tooLong; --n) {
     for (std::size_t slot = 0; slot < tab.Count(n) && !tooLong; ++slot) {
