@@ -1,18 +1,23 @@
 // The table codec against the literal staged replacement it must equal: a page of the text column
-// (60 rows of 16 bytes) and the dump of a whole 40 MiB image in blocks of 320 bytes, through a full
-// table built from the image itself. Each fast figure is printed beside the literal one of the
-// same run, with their ratio at the end.
+// (60 rows of 16 bytes) and the dump of a whole 40 MiB image in blocks of 320 bytes. Each fast
+// figure is printed beside the literal one of the same run, and each table with "$" and "|" among
+// its texts beside the same table without them, with their ratios at the end. The tables:
+//   full      a full table built from the image itself, no "$" or "|" in any text;
+//   full$|    the same with "$" and "|" as the texts of the bytes 24 and 7C, and of the longer
+//             entries that hold those bytes;
+//   fan       a table as fan translators make them, 183 one-byte and 60 two-byte entries, 00 as
+//             "|" and A4 as "$";
+//   fan_nomarks  the same with other texts for 00 and A4;
+//   fan+db    fan with one more entry that can never match a byte, "db=$".
+// The literal dump takes minutes for the whole image: it is measured on 256 blocks spread over it,
+// and the summary scales that up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "bench/support/collector.h"
@@ -40,27 +45,112 @@ using vexil::bench::RandomImage;
 using vexil::bench::RomLikeImage;
 using vexil::bench::TableFor;
 
-struct Fixture {
+struct Image {
   const char* name;
-  Bytes image;
-  Tab tab;
+  Bytes bytes;
+  Tab full;                        // the table built from the image
   std::vector<std::size_t> pages;  // page offsets visited in turn
 };
 
-std::vector<Fixture>& Fixtures() {
-  static std::vector<Fixture> fixtures = [] {
-    std::vector<Fixture> all;
+// One table on one image.
+struct Case {
+  const Image* image;
+  std::string table;
+  Tab tab;
+  std::string plain;  // the table without "$" and "|" that it is measured against, or empty
+  std::string Name(const char* what) const {
+    return std::string(what) + "/" + image->name + "/" + table;
+  }
+};
+
+std::vector<Image>& Images() {
+  static std::vector<Image> images = [] {
+    std::vector<Image> all;
     std::mt19937_64 rng(kSeed);
     all.push_back({"rom", RomLikeImage(rng, kImageSize), {}, {}});
     all.push_back({"random", RandomImage(rng, kImageSize), {}, {}});
-    for (Fixture& f : all) {
-      f.tab = TableFor(f.image, rng);
+    for (Image& image : all) {
+      image.full = TableFor(image.bytes, rng);
       for (std::size_t i = 0; i < kPages; ++i)
-        f.pages.push_back(rng() % (f.image.size() / kPageSize) * kPageSize);
+        image.pages.push_back(rng() % (image.bytes.size() / kPageSize) * kPageSize);
     }
     return all;
   }();
-  return fixtures;
+  return images;
+}
+
+// The full table's stand-ins for "$" and "|" (the texts of the bytes 24 and 7C, and so of the
+// longer entries that hold them) become "$" and "|".
+Tab WithMarks(Tab tab) {
+  for (int n = 1; n <= 4; ++n) {
+    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+      std::string text = tab.Texts(n)[k].str();
+      std::replace(text.begin(), text.end(), '\xA4', '$');
+      std::replace(text.begin(), text.end(), '\xA6', '|');
+      tab.Texts(n)[k] = text;
+    }
+  }
+  return tab;
+}
+
+std::string Hex2(unsigned b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[b >> 4 & 15], kDigits[b & 15]};
+}
+
+// A fan translation's table, in the order of its file: 00 as the end of a string, printable ASCII
+// but 24 and 7C as themselves, 80 to D6 as the code page's accented letters with A4 as the money
+// sign, FE and FF; then 60 two-byte entries for common letter pairs. With `marks` 00 is "|" and A4
+// is "$"; without, they are "¶" and "¤". `neverKey` adds "db=$" among the one-byte entries, as a
+// table file with a lowercase key gives it.
+Tab FanTable(bool marks, bool neverKey) {
+  Tab tab;
+  std::size_t slot = 0;
+  const auto add = [&](unsigned byte, std::string text) {
+    tab.Keys1[slot] = Hex2(byte);
+    tab.Texts1[slot++] = text;
+  };
+  add(0x00, marks ? "|" : "\xB6");
+  for (unsigned b = 0x20; b < 0x7F; ++b) {
+    if (b != 0x24 && b != 0x7C) add(b, std::string(1, static_cast<char>(b)));
+  }
+  for (unsigned b = 0x80; b <= 0xD6; ++b) {
+    add(b, b == 0xA4 ? (marks ? "$" : "\xA4") : std::string(1, static_cast<char>(0xC0 + b % 64)));
+  }
+  if (neverKey) {
+    tab.Keys1[slot] = "db";
+    tab.Texts1[slot++] = "$";
+  }
+  add(0xFE, "/");
+  add(0xFF, "~");
+  tab.Counts[0] = static_cast<std::uint8_t>(slot);
+  static const char* const kPairs[] = {
+      "ch", "er", "re", "la", "di", "to", "co", "no", "on", "ri", "ra", "ta", "an", "in", "en",
+      "ti", "te", "or", "ar", "io", "li", "ne", "at", "ro", "ni", "al", "st", "es", "le", "de",
+      "it", "na", "ca", "se", "ma", "si", "pe", "nt", "ve", "lo", "mo", "sa", "pa", "tr", "gl",
+      "ol", "so", "po", "ia", "he", "th", "ou", "ed", "ha", "nd", "is", "ll", "me", "ac", "us"};
+  for (std::size_t k = 0; k < std::size(kPairs); ++k) {
+    tab.Keys2[k] = Hex2(static_cast<unsigned char>(kPairs[k][0])) + "|$" +
+                   Hex2(static_cast<unsigned char>(kPairs[k][1]));
+    tab.Texts2[k] = kPairs[k];
+  }
+  tab.Counts[1] = static_cast<std::uint8_t>(std::size(kPairs));
+  return tab;
+}
+
+std::vector<Case>& Cases() {
+  static std::vector<Case> cases = [] {
+    std::vector<Case> all;
+    for (const Image& image : Images()) {
+      all.push_back({&image, "full", image.full, ""});
+      all.push_back({&image, "full$|", WithMarks(image.full), "full"});
+      all.push_back({&image, "fan_nomarks", FanTable(false, false), ""});
+      all.push_back({&image, "fan", FanTable(true, false), "fan_nomarks"});
+      all.push_back({&image, "fan+db", FanTable(true, true), "fan"});
+    }
+    return all;
+  }();
+  return cases;
 }
 
 // The text column's token text of one page.
@@ -73,76 +163,91 @@ std::string PageTokens(const std::uint8_t* page) {
   return tokens;
 }
 
+const std::uint8_t* PageAt(const Case* c, std::size_t i) {
+  return &c->image->bytes[c->image->pages[i % kPages]];
+}
+
 void PageCounters(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPageSize));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
-void PageFastSynced(benchmark::State& state, const Fixture* f) {
-  TableCodec codec(f->tab);
+// How the codec went: 1 for the indexed route, and the rows or blocks it decoded again through
+// the exact route, per iteration.
+void RouteCounters(benchmark::State& state, const TableCodec& codec) {
   state.counters["indexed"] = codec.Indexed() ? 1 : 0;
+  state.counters["exact_runs"] =
+      static_cast<double>(codec.ExactRuns()) /
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+// As the text column decodes a page: Sync with the record first.
+void PageFastSynced(benchmark::State& state, const Case* c) {
+  TableCodec codec(c->tab);
   std::size_t i = 0;
   for (auto _ : state) {
-    codec.Sync(f->tab);
-    const std::uint8_t* page = &f->image[f->pages[i++ % kPages]];
-    benchmark::DoNotOptimize(codec.DecodeRows(page, kPageSize, kRowLength, ReplaceVariant::Plain));
+    codec.Sync(c->tab);
+    benchmark::DoNotOptimize(
+        codec.DecodeRows(PageAt(c, i++), kPageSize, kRowLength, ReplaceVariant::Plain));
   }
   PageCounters(state);
+  RouteCounters(state, codec);
 }
 
 // The same without Sync, to show what checking the record costs on each page.
-void PageFastPrepared(benchmark::State& state, const Fixture* f) {
-  const TableCodec codec(f->tab);
+void PageFastPrepared(benchmark::State& state, const Case* c) {
+  const TableCodec codec(c->tab);
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::uint8_t* page = &f->image[f->pages[i++ % kPages]];
-    benchmark::DoNotOptimize(codec.DecodeRows(page, kPageSize, kRowLength, ReplaceVariant::Plain));
-  }
-  PageCounters(state);
-}
-
-void PageFastCompiledPerCall(benchmark::State& state, const Fixture* f) {
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::uint8_t* page = &f->image[f->pages[i++ % kPages]];
     benchmark::DoNotOptimize(
-        vexil::ReplaceByTable(f->tab, PageTokens(page), ReplaceVariant::Plain));
+        codec.DecodeRows(PageAt(c, i++), kPageSize, kRowLength, ReplaceVariant::Plain));
   }
   PageCounters(state);
 }
 
-void PageLiteral(benchmark::State& state, const Fixture* f) {
+void PageFastCompiledPerCall(benchmark::State& state, const Case* c) {
   std::size_t i = 0;
   for (auto _ : state) {
-    const std::uint8_t* page = &f->image[f->pages[i++ % kPages]];
     benchmark::DoNotOptimize(
-        vexil::LiteralReplaceByTable(f->tab, PageTokens(page), ReplaceVariant::Plain));
+        vexil::ReplaceByTable(c->tab, PageTokens(PageAt(c, i++)), ReplaceVariant::Plain));
   }
   PageCounters(state);
 }
 
-void DumpFastWholeImage(benchmark::State& state, const Fixture* f) {
-  TableCodec codec(f->tab);
-  state.counters["indexed"] = codec.Indexed() ? 1 : 0;
+void PageLiteral(benchmark::State& state, const Case* c) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        vexil::LiteralReplaceByTable(c->tab, PageTokens(PageAt(c, i++)), ReplaceVariant::Plain));
+  }
+  PageCounters(state);
+}
+
+void DumpFastWholeImage(benchmark::State& state, const Case* c) {
+  const Bytes& image = c->image->bytes;
+  TableCodec codec(c->tab);
   std::size_t outputSize = 0;
   for (auto _ : state) {
-    for (std::size_t at = 0; at < f->image.size(); at += kBlockSize) {
-      const std::size_t size = std::min(kBlockSize, f->image.size() - at);
-      outputSize += codec.DecodeBlock(&f->image[at], size, ReplaceVariant::Dump).size();
+    for (std::size_t at = 0; at < image.size(); at += kBlockSize) {
+      const std::size_t size = std::min(kBlockSize, image.size() - at);
+      outputSize += codec.DecodeBlock(&image[at], size, ReplaceVariant::Dump).size();
     }
   }
   benchmark::DoNotOptimize(outputSize);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f->image.size()));
-  state.counters["blocks"] = static_cast<double>((f->image.size() + kBlockSize - 1) / kBlockSize);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+  state.counters["blocks"] = static_cast<double>((image.size() + kBlockSize - 1) / kBlockSize);
+  RouteCounters(state, codec);
 }
 
-void DumpLiteralSlice(benchmark::State& state, const Fixture* f) {
+// 256 blocks spread evenly over the image.
+void DumpLiteralSlice(benchmark::State& state, const Case* c) {
+  const Bytes& image = c->image->bytes;
   std::size_t outputSize = 0;
-  const std::size_t stride = f->image.size() / kLiteralBlocks / kBlockSize * kBlockSize;
+  const std::size_t stride = image.size() / kLiteralBlocks / kBlockSize * kBlockSize;
   for (auto _ : state) {
     for (std::size_t block = 0; block < kLiteralBlocks; ++block) {
-      const std::string tokens = vexil::TokenText(&f->image[block * stride], kBlockSize);
-      outputSize += vexil::LiteralReplaceByTable(f->tab, tokens, ReplaceVariant::Dump).size();
+      const std::string tokens = vexil::TokenText(&image[block * stride], kBlockSize);
+      outputSize += vexil::LiteralReplaceByTable(c->tab, tokens, ReplaceVariant::Dump).size();
     }
   }
   benchmark::DoNotOptimize(outputSize);
@@ -155,59 +260,62 @@ void DumpLiteralSlice(benchmark::State& state, const Fixture* f) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::vector<Fixture>& fixtures = Fixtures();
-  for (const Fixture& f : fixtures) {
-    const std::string image = f.name;
-    benchmark::RegisterBenchmark(("page/fast_synced/" + image).c_str(), PageFastSynced, &f)
+  const std::vector<Case>& cases = Cases();
+  for (const Case& c : cases) {
+    benchmark::RegisterBenchmark(c.Name("page/fast_synced").c_str(), PageFastSynced, &c)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("page/fast_without_sync/" + image).c_str(), PageFastPrepared, &f)
+    benchmark::RegisterBenchmark(c.Name("page/fast_without_sync").c_str(), PageFastPrepared, &c)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("page/fast_compiled_per_call/" + image).c_str(),
-                                 PageFastCompiledPerCall, &f)
+    benchmark::RegisterBenchmark(c.Name("page/fast_compiled_per_call").c_str(),
+                                 PageFastCompiledPerCall, &c)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("page/literal/" + image).c_str(), PageLiteral, &f)
+    benchmark::RegisterBenchmark(c.Name("page/literal").c_str(), PageLiteral, &c)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("dump/fast_whole_image/" + image).c_str(), DumpFastWholeImage, &f)
+    benchmark::RegisterBenchmark(c.Name("dump/fast_whole_image").c_str(), DumpFastWholeImage, &c)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::RegisterBenchmark(("dump/literal_256_blocks/" + image).c_str(), DumpLiteralSlice, &f)
+    benchmark::RegisterBenchmark(c.Name("dump/literal_256_blocks").c_str(), DumpLiteralSlice, &c)
         ->Unit(benchmark::kMillisecond);
   }
-  for (const Fixture& f : fixtures) {
-    std::printf("%-6s table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes, %s route\n", f.name,
-                f.tab.Count(1), f.tab.Count(2), f.tab.Count(3), f.tab.Count(4),
-                TableCodec(f.tab).Indexed() ? "indexed" : "literal");
+  for (const Case& c : cases) {
+    const TableCodec codec(c.tab);
+    std::printf("%-6s %-11s table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes, %s route%s\n",
+                c.image->name, c.table.c_str(), c.tab.Count(1), c.tab.Count(2), c.tab.Count(3),
+                c.tab.Count(4), codec.Indexed() ? "indexed" : "exact",
+                codec.Combines() ? ", checked for tokens its texts form" : "");
   }
   vexil::bench::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
-  std::printf("\n");
-  for (const Fixture& f : fixtures) {
-    const std::string image = f.name;
-    const double synced = collector.Seconds("page/fast_synced/" + image);
-    const double compiled = collector.Seconds("page/fast_compiled_per_call/" + image);
-    const double prepared = collector.Seconds("page/fast_without_sync/" + image);
-    const double literal = collector.Seconds("page/literal/" + image);
-    if (synced > 0 && literal > 0) {
-      const auto ratio = [literal](double fast) { return fast > 0 ? literal / fast : 0.0; };
-      std::printf(
-          "%-6s page: literal %.1f us; fast with Sync %.2f us (%.0fx), without Sync %.2f us "
-          "(%.0fx), compiled per call %.2f us (%.0fx)\n",
-          f.name, literal * 1e6, synced * 1e6, ratio(synced), prepared * 1e6, ratio(prepared),
-          compiled * 1e6, ratio(compiled));
+  // Times per page and for the whole image, each beside the literal time (scaled up from its
+  // slice for the dump) and the times of the table without "$" and "|" that it is measured
+  // against: "x plain" is the time over that table's.
+  std::printf("\n%-6s %-11s | %8s %10s %8s | %7s %9s %8s | %s\n", "image", "table", "page us",
+              "literal us", "x plain", "dump s", "literal s", "x plain", "plain table");
+  const auto ratio = [](double a, double b) {
+    char text[16] = "       -";
+    if (a > 0 && b > 0) std::snprintf(text, sizeof text, "%8.2f", a / b);
+    return std::string(text);
+  };
+  for (const Case& c : cases) {
+    const double page = collector.Seconds(c.Name("page/fast_synced"));
+    const double pageLiteral = collector.Seconds(c.Name("page/literal"));
+    const double dump = collector.Seconds(c.Name("dump/fast_whole_image"));
+    const double blocks =
+        static_cast<double>((c.image->bytes.size() + kBlockSize - 1) / kBlockSize);
+    const double dumpLiteral =
+        collector.Seconds(c.Name("dump/literal_256_blocks")) / kLiteralBlocks * blocks;
+    if (page <= 0 && dump <= 0) continue;  // left out by a filter
+    double pagePlain = 0, dumpPlain = 0;
+    for (const Case& other : cases) {
+      if (other.image != c.image || other.table != c.plain) continue;
+      pagePlain = collector.Seconds(other.Name("page/fast_synced"));
+      dumpPlain = collector.Seconds(other.Name("dump/fast_whole_image"));
     }
-    const double whole = collector.Seconds("dump/fast_whole_image/" + image);
-    const double slice = collector.Seconds("dump/literal_256_blocks/" + image);
-    if (whole > 0 && slice > 0) {
-      const double blocks = static_cast<double>((f.image.size() + kBlockSize - 1) / kBlockSize);
-      const double fastBlock = whole / blocks;
-      const double literalBlock = slice / kLiteralBlocks;
-      std::printf(
-          "%-6s dump: 40 MiB in %.3f s, %.2f us a block; literal %.1f us a block (%.0fx), "
-          "so %.0f s for the image\n",
-          f.name, whole, fastBlock * 1e6, literalBlock * 1e6, literalBlock / fastBlock,
-          literalBlock * blocks);
-    }
+    std::printf("%-6s %-11s | %8.2f %10.1f %s | %7.3f %9.1f %s | %s\n", c.image->name,
+                c.table.c_str(), page * 1e6, pageLiteral * 1e6, ratio(page, pagePlain).c_str(),
+                dump, dumpLiteral, ratio(dump, dumpPlain).c_str(),
+                c.plain.empty() ? "-" : c.plain.c_str());
   }
   benchmark::Shutdown();
   return 0;
