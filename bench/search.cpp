@@ -99,6 +99,7 @@ Fixtures& TheFixtures() {
     all.words.push_back({"hello", &all.rom, "hello"});
     all.words.push_back({"he lo", &all.rom, "he lo"});
     all.words.push_back({"aaaab", &all.zeros, "aaaab"});  // fails at the last pair everywhere
+    all.words.push_back({"baaaa", &all.zeros, "baaaa"});  // and at the first
     all.words.push_back({"aa ab", &all.zeros, "aa ab"});
     all.words.push_back({"aaaaa", &all.zeros, "aaaaa"});  // matches everywhere
     return all;

@@ -97,12 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HexCase{"4", 0, kSize},   // nor does a single digit
                       HexCase{"41", 4, 6},      // from SearchStart on
                       HexCase{"41", 6, 6},      // a hit at SearchStart itself
-                      HexCase{"1142", 0, kSize},
-                      HexCase{"4212", 0, 10},      // ends at the last byte
-                      HexCase{"421200", 0, kSize},  // would run past the end
-                      HexCase{"12", 11, 11},        // the last byte from the last offset
-                      HexCase{"12", 12, kSize},     // SearchStart at the end
-                      HexCase{"12", 13, kSize}));   // and past it
+                      HexCase{"1142", 0, kSize}, HexCase{"4212", 0, 10},  // ends at the last byte
+                      HexCase{"421200", 0, kSize},                        // would run past the end
+                      HexCase{"12", 11, 11},       // the last byte from the last offset
+                      HexCase{"12", 12, kSize},    // SearchStart at the end
+                      HexCase{"12", 13, kSize}));  // and past it
 
 TEST(FindPattern, TextModeEncodesThroughTheOneByteEntries) {
   const Image image({0x41, 0x43, 0x41, 0x42, 0x00});
@@ -181,8 +180,8 @@ TEST(FindBytes, DenseCandidatesStillGiveTheFirstMatch) {
     std::size_t run;      // zeros before each 01 of the image
     std::size_t pattern;  // zeros looked for (one more than any run of the image)
   };
-  for (const Case& c : {Case{"automaton", 99, 100}, Case{"long pattern", 299, 300},
-                        Case{"short", 7, 8}}) {
+  for (const Case& c :
+       {Case{"one past the runs", 99, 100}, Case{"long pattern", 299, 300}, Case{"short", 7, 8}}) {
     SCOPED_TRACE(c.name);
     Bytes image;
     while (image.size() < (1u << 17)) {
@@ -196,8 +195,8 @@ TEST(FindBytes, DenseCandidatesStillGiveTheFirstMatch) {
     for (const std::size_t at : {image.size() - c.pattern - 1000, image.size() - c.pattern}) {
       Bytes planted = image;
       std::fill_n(planted.begin() + static_cast<std::ptrdiff_t>(at), c.pattern, 0x00);
-      const std::uint32_t expected = NaiveFind(planted.data(), size, 0, pattern.data(),
-                                               pattern.size());
+      const std::uint32_t expected =
+          NaiveFind(planted.data(), size, 0, pattern.data(), pattern.size());
       ASSERT_LT(expected, size);
       EXPECT_EQ(FindBytes(planted.data(), size, 0, pattern.data(), pattern.size()), expected);
       EXPECT_EQ(FindBytes(planted.data(), size, 5000, pattern.data(), pattern.size()), expected);
@@ -218,14 +217,36 @@ TEST(FindBytes, DenseCandidatesStillGiveTheFirstMatch) {
   }
 }
 
+// Periodic patterns after the filter has given up: a window whose right part matches and whose
+// left part fails moves on by the period, and must not pass over the match just after it. Blocks
+// of 60 letters AB and a C make every candidate fail; then a C and a long run of AB follow, the
+// prefix's length putting the C at every alignment of the scan.
+TEST(FindBytes, PeriodicPatternsAfterTheFilterGivesUp) {
+  for (const bool startsWithB : {false, true}) {
+    Bytes pattern(80);
+    for (std::size_t k = 0; k < pattern.size(); ++k) pattern[k] = (k + startsWithB) % 2 ? 'B' : 'A';
+    for (std::size_t prefix = 3000; prefix < 3100; ++prefix) {
+      Bytes image;
+      for (std::size_t k = 0; k < prefix; ++k) {
+        image.push_back(k % 61 == 60 ? 'C' : k % 61 % 2 ? 'B' : 'A');
+      }
+      image.push_back('C');
+      for (std::size_t k = 0; k < 300; ++k) image.push_back(k % 2 ? 'B' : 'A');
+      const auto size = static_cast<std::uint32_t>(image.size());
+      ASSERT_EQ(FindBytes(image.data(), size, 0, pattern.data(), pattern.size()),
+                prefix + 1 + startsWithB)
+          << "prefix " << prefix << ", pattern " << Show(pattern);
+    }
+  }
+}
+
 // Random images of several kinds against the plain scan, with patterns cut from the image (so
 // that there are hits), perturbed, or random. Periodic images with near misses make candidates
 // that fail late, everywhere: the search has to leave the filter for its linear fallback.
 TEST(FindBytes, AgreesWithThePlainScan) {
   const std::uint64_t base = BaseSeed();
   for (int iteration = 0; iteration < 3000; ++iteration) {
-    SCOPED_TRACE("VEXIL_SEED=" + std::to_string(base) + ", iteration " +
-                 std::to_string(iteration));
+    SCOPED_TRACE("VEXIL_SEED=" + std::to_string(base) + ", iteration " + std::to_string(iteration));
     std::mt19937_64 rng(base * 1000003u + static_cast<std::uint64_t>(iteration));
     const int kind = iteration % 4;
     const std::size_t size = iteration % 25 == 1   ? 20000 + rng() % 100000
@@ -299,24 +320,25 @@ TEST_P(RelativeMatchesCases, FindsEveryOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RelativeMatchesCases,
-    ::testing::Values(
-        RelCase{"abc_on_10_11_12", {0x00, 0x10, 0x11, 0x12, 0x00}, "ABC", {1}},
-        RelCase{"abc_on_61_62_63", {0x61, 0x62, 0x63}, "ABC", {0}},
-        RelCase{"abc_wraps_ff_00_01", {0x05, 0xFF, 0x00, 0x01}, "ABC", {1}},
-        RelCase{"lowercase_same", {0x05, 0xFF, 0x00, 0x01}, "abc", {1}},
-        RelCase{"descending", {0x12, 0x11, 0x10, 0x13}, "CBA", {0}},
-        RelCase{"repeated_letter", {0x07, 0x07, 0x08, 0x07, 0x07}, "LLM", {0}},
-        RelCase{"only_wildcard_pairs", {1, 2, 3, 4, 5}, "A C", {0, 1, 2}},
-        RelCase{"wildcard_after_a_pair", {0x10, 0x11, 0x50, 0x60, 0x20, 0x21, 0x00, 0x00},
-                "AB C", {0, 4}},
-        RelCase{"all_spaces", {9, 9, 9, 9}, "  ", {0, 1, 2}},
-        RelCase{"single_character", {1, 2, 3}, "A", {}},
-        RelCase{"empty_text", {1, 2, 3}, "", {}},
-        RelCase{"longer_than_image", {0x10, 0x11}, "ABC", {}},
-        RelCase{"ends_at_last_byte", {0x00, 0x00, 0x30, 0x31, 0x32}, "xyz", {2}},
-        RelCase{"would_run_past_end", {0x00, 0x00, 0x00, 0x30, 0x31}, "xyz", {}},
-        // codes above 127 count as 128 to 255: a minus E1 is -128, so 10 90 matches
-        RelCase{"high_codes", {0x10, 0x90, 0x90, 0x10}, "a\xE1", {0, 2}}),
+    ::testing::Values(RelCase{"abc_on_10_11_12", {0x00, 0x10, 0x11, 0x12, 0x00}, "ABC", {1}},
+                      RelCase{"abc_on_61_62_63", {0x61, 0x62, 0x63}, "ABC", {0}},
+                      RelCase{"abc_wraps_ff_00_01", {0x05, 0xFF, 0x00, 0x01}, "ABC", {1}},
+                      RelCase{"lowercase_same", {0x05, 0xFF, 0x00, 0x01}, "abc", {1}},
+                      RelCase{"descending", {0x12, 0x11, 0x10, 0x13}, "CBA", {0}},
+                      RelCase{"repeated_letter", {0x07, 0x07, 0x08, 0x07, 0x07}, "LLM", {0}},
+                      RelCase{"only_wildcard_pairs", {1, 2, 3, 4, 5}, "A C", {0, 1, 2}},
+                      RelCase{"wildcard_after_a_pair",
+                              {0x10, 0x11, 0x50, 0x60, 0x20, 0x21, 0x00, 0x00},
+                              "AB C",
+                              {0, 4}},
+                      RelCase{"all_spaces", {9, 9, 9, 9}, "  ", {0, 1, 2}},
+                      RelCase{"single_character", {1, 2, 3}, "A", {}},
+                      RelCase{"empty_text", {1, 2, 3}, "", {}},
+                      RelCase{"longer_than_image", {0x10, 0x11}, "ABC", {}},
+                      RelCase{"ends_at_last_byte", {0x00, 0x00, 0x30, 0x31, 0x32}, "xyz", {2}},
+                      RelCase{"would_run_past_end", {0x00, 0x00, 0x00, 0x30, 0x31}, "xyz", {}},
+                      // codes above 127 count as 128 to 255: a minus E1 is -128, so 10 90 matches
+                      RelCase{"high_codes", {0x10, 0x90, 0x90, 0x10}, "a\xE1", {0, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RelativeMatches, CountsEveryMatchAndKeepsTheFirst) {
@@ -344,8 +366,7 @@ TEST(RelativeMatches, CountsEveryMatchAndKeepsTheFirst) {
 TEST(RelativeMatches, AgreesWithThePlainScan) {
   const std::uint64_t base = BaseSeed();
   for (int iteration = 0; iteration < 3000; ++iteration) {
-    SCOPED_TRACE("VEXIL_SEED=" + std::to_string(base) + ", iteration " +
-                 std::to_string(iteration));
+    SCOPED_TRACE("VEXIL_SEED=" + std::to_string(base) + ", iteration " + std::to_string(iteration));
     std::mt19937_64 rng(base * 999983u + static_cast<std::uint64_t>(iteration));
     const int kind = iteration % 3;
     const std::size_t size = rng() % (iteration % 2 == 0 ? 48 : 4000);
@@ -358,7 +379,9 @@ TEST(RelativeMatches, AgreesWithThePlainScan) {
     std::string text(rng() % (rng() % 6 == 0 ? 40 : 9), ' ');
     for (char& c : text) {
       const auto roll = rng() % 10;
-      c = roll == 0 ? ' ' : roll == 1 ? static_cast<char>(rng()) : static_cast<char>('a' + rng() % 3);
+      c = roll == 0   ? ' '
+          : roll == 1 ? static_cast<char>(rng())
+                      : static_cast<char>('a' + rng() % 3);
     }
     if (size >= text.size() && !text.empty() && rng() % 2 == 0) {
       // shape the word after a place of the image so that it matches there
@@ -449,10 +472,9 @@ TEST_P(FindLetterBaseCases, SetsTheBaseOfTheFirstLettersCase) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindLetterBaseCases,
     ::testing::Values(BaseCase{"hello", 0x48, 0, 0, 0x41, -1},
-                      BaseCase{"abc", 0x80, 7, 7, 0x80, -1},
-                      BaseCase{"zone", 0x05, 0, 0, -20, -1},
+                      BaseCase{"abc", 0x80, 7, 7, 0x80, -1}, BaseCase{"zone", 0x05, 0, 0, -20, -1},
                       BaseCase{"z", 0xFF, 0, 0, 0xFF - 25, -1},
-                      BaseCase{"{", 0x10, 0, 0, 0x10 - 26, -1},          // above "z" still lowercase
+                      BaseCase{"{", 0x10, 0, 0, 0x10 - 26, -1},  // above "z" still lowercase
                       BaseCase{"\xE9t\xE9", 0x10, 0, 0, 0x10 - 136, -1},  // and codes past 127
                       BaseCase{"Hello", 0x48, 0x30, 0, 0x30, 0x41},       // keeps LowerBase
                       BaseCase{"Zorro", 0x00, -1, 5, -1, -25},
@@ -598,13 +620,13 @@ TEST_P(StepRelIndexCases, MovesAsAByteAndWraps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepRelIndexCases,
-    ::testing::Values(StepCase{2, 0, true, 1, "Szukane 2/2"},    // forward after a new search
-                      StepCase{2, 1, true, 0, "Szukane 1/2"},    // past the last wraps to the first
-                      StepCase{3, 0, false, 0, "Szukane 1/3"},   // back from the first: 255, then 0
+    ::testing::Values(StepCase{2, 0, true, 1, "Szukane 2/2"},   // forward after a new search
+                      StepCase{2, 1, true, 0, "Szukane 1/2"},   // past the last wraps to the first
+                      StepCase{3, 0, false, 0, "Szukane 1/3"},  // back from the first: 255, then 0
                       StepCase{3, 2, false, 1, "Szukane 2/3"},
-                      StepCase{1, 0, true, 0, "Szukane 1/1"},    // one hit: both stay
+                      StepCase{1, 0, true, 0, "Szukane 1/1"},  // one hit: both stay
                       StepCase{1, 0, false, 0, "Szukane 1/1"},
-                      StepCase{0, 0, true, 0, "Szukane 1/0"},    // no hits: always 0
+                      StepCase{0, 0, true, 0, "Szukane 1/0"},  // no hits: always 0
                       StepCase{0, 0, false, 0, "Szukane 1/0"},
                       StepCase{31, 30, true, 0, "Szukane 1/31"},
                       StepCase{31, 5, false, 4, "Szukane 5/31"},
@@ -615,8 +637,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PointerText, LowByteThenTheByteAboveIt) {
   const std::pair<std::uint32_t, const char*> cases[] = {
-      {0x1234, "3412"}, {0x5, "0500"},        {0x12345, "4523"}, {0x0, "0000"},
-      {0xAB, "AB00"},   {0xABCDEF, "EFCD"},   {0xFF00, "00FF"},  {0xFFFFFFFF, "FFFF"},
+      {0x1234, "3412"},  {0x5, "0500"},          {0x12345, "4523"}, {0x0, "0000"},
+      {0xAB, "AB00"},    {0xABCDEF, "EFCD"},     {0xFF00, "00FF"},  {0xFFFFFFFF, "FFFF"},
       {0x10000, "0000"}, {0x2800000 - 1, "FFFF"}};
   for (const auto& [offset, text] : cases) EXPECT_EQ(PointerText(offset), text) << offset;
 }
