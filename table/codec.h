@@ -86,8 +86,10 @@ class TableCodec {
   // for tests and benchmarks, to see how little of the text needed it.
   std::size_t ExactRuns() const { return exactRuns_; }
 
-  // Same result as LiteralReplaceByTable on any token text, except that the text limit applies to
-  // each row on its own where the rows are decoded apart.
+  // Same result as LiteralReplaceByTable on any token text, but for the text limit: on the indexed
+  // route a text of tokens and row separators is decoded row by row, each row within the limit of
+  // its own tokens and followed by its separator, so one row that outgrows it leaves the others
+  // whole. (No key that can match holds a separator there, so rows never meet otherwise.)
   std::string ReplaceByTable(std::string_view tokenText, ReplaceVariant variant) const;
   // The decoded text of `size` bytes in rows of `rowLength` (the last may be shorter), each row
   // followed by kRowSeparator: the text column's decoding of a page.

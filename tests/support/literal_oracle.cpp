@@ -107,6 +107,34 @@ std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVa
   return text;
 }
 
+std::string ReplaceRowByRow(const Tab& tab, std::string_view tokenText, ReplaceVariant variant) {
+  std::string out;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = tokenText.find(kRowSeparator, from);
+    out += oracle::ReplaceByTable(tab, tokenText.substr(from, end - from), variant);
+    if (end == std::string_view::npos) break;
+    out += kRowSeparator;
+    from = end + 1;
+  }
+  return out;
+}
+
+bool OnlyTokensAndSeparators(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == kRowSeparator) {
+      ++i;
+      continue;
+    }
+    const auto upper = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    if (i + 4 > text.size() || text[i] != '$' || !upper(text[i + 1]) || !upper(text[i + 2]) ||
+        text[i + 3] != '|') {
+      return false;
+    }
+    i += 4;
+  }
+  return true;
+}
+
 std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen) {
   if (!fileOpen) return {};
   std::string tokens;

@@ -29,6 +29,12 @@ std::uint8_t HexPairValue(std::string_view text, std::size_t p);
 // given) says so.
 std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVariant variant,
                            bool* stopped = nullptr);
+// Each row of `tokenText` (the text between row separators) replaced on its own, within its own
+// text limit, and the separators kept: where no key holds a row separator, no occurrence spans one,
+// so this is the replacement of the whole text whenever neither outgrows its limit.
+std::string ReplaceRowByRow(const Tab& tab, std::string_view tokenText, ReplaceVariant variant);
+// True when the text is whole uppercase tokens and row separators only.
+bool OnlyTokensAndSeparators(std::string_view text);
 std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen);
 std::string EncodeText(const Tab& tab, std::string_view text);
 bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_t p);
