@@ -1,23 +1,31 @@
-// The searches over 40 MiB images beside their baselines in the same run: the pattern search
-// against the C library's memmem, the relative search against the plain scan that compares at
-// every offset, and both against one memchr pass over an image of the same size. The images look
-// like ROMs, or are the worst cases of naive scanners (all 00, a pattern of 00 with one 01 at its
-// end or its start) and of filtering ones (runs of 00 cut by 01 and a pattern of 00 one longer
-// than the runs; random 00 and 01 and a pattern of them).
+// The searches over 40 MiB images beside their baselines in the same run: FindPattern (in hex
+// mode) against the C library's memmem, RelativeSearch against the plain scan that compares at
+// every offset, and both against one memchr pass over an image of the same size. The images are
+// held the way the program holds them, loaded from a file into a RomImage, and the baselines read
+// the same bytes. The images look like ROMs, or are the worst cases of naive scanners (all 00, a
+// pattern of 00 with one 01 at its end or its start) and of filtering ones (runs of 00 cut by 01
+// and a pattern of 00 one longer than the runs; random 00 and 01 and a pattern of them).
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/collector.h"
 #include "bench/support/rom_fixtures.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
+#include "table/tab.h"
 
 namespace {
 
@@ -27,15 +35,31 @@ constexpr std::size_t kImageSize = vexil::kMaxRomSize;  // 40 MiB
 constexpr std::uint64_t kSeed = 0x5EA4C4;
 
 struct Image {
+  Image(const char* n, Bytes b = {}) : name(n), bytes(std::move(b)) {}
   const char* name;
-  Bytes bytes;
-  std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
+  Bytes bytes;  // while the fixtures are made
+  vexil::RomImage rom;
+  const std::uint8_t* data() const { return rom.RomData(); }
+  std::uint32_t size() const { return rom.RomSize(); }
 };
 
+std::string HexText(const Bytes& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
 struct PatternCase {
+  PatternCase(std::string n, const Image* i, Bytes p)
+      : name(std::move(n)), image(i), pattern(std::move(p)), hexText(HexText(pattern)) {}
   std::string name;
   const Image* image;
   Bytes pattern;
+  std::string hexText;  // what FindPattern is given: the pattern's digit pairs
 };
 
 struct WordCase {
@@ -45,10 +69,10 @@ struct WordCase {
 };
 
 struct Fixtures {
-  Image rom{"rom", {}};
+  Image rom{"rom"};
   Image zeros{"zeros", Bytes(kImageSize, 0x00)};
-  Image runs{"runs", {}};
-  Image bits{"bits", {}};
+  Image runs{"runs"};
+  Image bits{"bits"};
   std::vector<PatternCase> patterns;
   std::vector<WordCase> words;
 };
@@ -59,6 +83,32 @@ Bytes PlantedAtEnd(Image& image, Bytes pattern) {
   image.bytes.resize(kImageSize - pattern.size());
   image.bytes.insert(image.bytes.end(), pattern.begin(), pattern.end());
   return pattern;
+}
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) {
+    std::fprintf(stderr, "search benchmark: %s\n", what.c_str());
+    std::exit(1);
+  }
+}
+
+// Writes the bytes to a file of a fresh folder, loads it as the program would, and removes both.
+void Load(Image& image) {
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "vexil-bench-search-XXXXXX").string();
+  Check(::mkdtemp(folder.data()) != nullptr, "cannot make a temporary folder");
+  const std::filesystem::path file = std::filesystem::path(folder) / "rom.bin";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.bytes.data()),
+              static_cast<std::streamsize>(image.bytes.size()));
+    Check(static_cast<bool>(out.flush()), "cannot write " + file.string());
+  }
+  Check(image.rom.LoadRom(file) && image.rom.RomSize() == image.bytes.size(),
+        "cannot load " + file.string());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  Bytes().swap(image.bytes);
 }
 
 Fixtures& TheFixtures() {
@@ -102,16 +152,11 @@ Fixtures& TheFixtures() {
     all.words.push_back({"baaaa", &all.zeros, "baaaa"});  // and at the first
     all.words.push_back({"aa ab", &all.zeros, "aa ab"});
     all.words.push_back({"aaaaa", &all.zeros, "aaaaa"});  // matches everywhere
+
+    for (Image* image : {&all.rom, &all.zeros, &all.runs, &all.bits}) Load(*image);
     return all;
   }();
   return f;
-}
-
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "search benchmark: %s\n", what.c_str());
-    std::exit(1);
-  }
 }
 
 void Bytes40(benchmark::State& state) {
@@ -123,44 +168,45 @@ void Bytes40(benchmark::State& state) {
 void MemchrPass(benchmark::State& state) {
   const Image& zeros = TheFixtures().zeros;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::memchr(zeros.bytes.data(), 0x01, zeros.bytes.size()));
+    benchmark::DoNotOptimize(std::memchr(zeros.data(), 0x01, zeros.size()));
   }
   Bytes40(state);
 }
 
 void FindFast(benchmark::State& state, const PatternCase* c) {
+  vexil::SearchState search;
+  const vexil::Tab tab;
   std::uint32_t found = 0;
   for (auto _ : state) {
-    found = vexil::FindBytes(c->image->bytes.data(), c->image->size(), 0, c->pattern.data(),
-                             c->pattern.size());
+    found = search.FindPattern(c->image->rom, tab, c->hexText, true);
     benchmark::DoNotOptimize(found);
   }
   state.counters["found_at"] = found;
   Bytes40(state);
 }
 
+std::uint32_t Memmem(const PatternCase& c) {
+  const void* hit = memmem(c.image->data(), c.image->size(), c.pattern.data(), c.pattern.size());
+  return hit ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(hit) - c.image->data())
+             : c.image->size();
+}
+
 void FindMemmem(benchmark::State& state, const PatternCase* c) {
-  const void* found = nullptr;
+  std::uint32_t found = 0;
   for (auto _ : state) {
-    found = memmem(c->image->bytes.data(), c->image->bytes.size(), c->pattern.data(),
-                   c->pattern.size());
+    found = Memmem(*c);
     benchmark::DoNotOptimize(found);
   }
-  state.counters["found_at"] =
-      found ? static_cast<double>(static_cast<const std::uint8_t*>(found) - c->image->bytes.data())
-            : c->image->size();
+  state.counters["found_at"] = found;
   Bytes40(state);
 }
 
 void RelativeFast(benchmark::State& state, const WordCase* c) {
-  std::uint32_t first[vexil::kMaxRelResults];
-  std::uint32_t total = 0;
+  vexil::SearchState search;
   for (auto _ : state) {
-    total = vexil::RelativeMatches(c->image->bytes.data(), c->image->size(), c->word, first,
-                                   vexil::kMaxRelResults);
-    benchmark::DoNotOptimize(first);
+    benchmark::DoNotOptimize(search.RelativeSearch(c->image->rom, c->word));
   }
-  state.counters["hits"] = total;
+  state.counters["hits"] = search.RelTotal;
   Bytes40(state);
 }
 
@@ -190,7 +236,7 @@ void RelativeNaive(benchmark::State& state, const WordCase* c) {
   std::uint32_t first[vexil::kMaxRelResults];
   std::uint32_t total = 0;
   for (auto _ : state) {
-    total = NaiveRelative(c->image->bytes.data(), c->image->size(), c->word, first);
+    total = NaiveRelative(c->image->data(), c->image->size(), c->word, first);
     benchmark::DoNotOptimize(first);
   }
   state.counters["hits"] = total;
@@ -198,27 +244,22 @@ void RelativeNaive(benchmark::State& state, const WordCase* c) {
 }
 
 void CheckAgreement(const Fixtures& f) {
+  const vexil::Tab tab;
   for (const PatternCase& c : f.patterns) {
-    const void* hit =
-        memmem(c.image->bytes.data(), c.image->bytes.size(), c.pattern.data(), c.pattern.size());
-    const std::uint32_t expected =
-        hit ? static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(hit) -
-                                         c.image->bytes.data())
-            : c.image->size();
-    const std::uint32_t found = vexil::FindBytes(c.image->bytes.data(), c.image->size(), 0,
-                                                 c.pattern.data(), c.pattern.size());
-    Check(found == expected, "FindBytes and memmem differ on " + c.name);
-    std::printf("find %-6s %-9s %2zu bytes, first at %u of %u\n", c.image->name, c.name.c_str(),
+    vexil::SearchState search;
+    const std::uint32_t found = search.FindPattern(c.image->rom, tab, c.hexText, true);
+    Check(found == Memmem(c), "FindPattern and memmem differ on " + c.name);
+    std::printf("find %-6s %-9s %3zu bytes, first at %u of %u\n", c.image->name, c.name.c_str(),
                 c.pattern.size(), found, c.image->size());
   }
   for (const WordCase& c : f.words) {
-    std::uint32_t fast[vexil::kMaxRelResults], naive[vexil::kMaxRelResults];
-    const std::uint32_t total = vexil::RelativeMatches(c.image->bytes.data(), c.image->size(),
-                                                       c.word, fast, vexil::kMaxRelResults);
-    Check(total == NaiveRelative(c.image->bytes.data(), c.image->size(), c.word, naive) &&
-              std::memcmp(fast, naive,
-                          sizeof(std::uint32_t) * std::min<std::uint32_t>(total, 31)) == 0,
-          "RelativeMatches and the plain scan differ on " + c.name);
+    vexil::SearchState search;
+    search.RelativeSearch(c.image->rom, c.word);
+    std::uint32_t naive[vexil::kMaxRelResults];
+    const std::uint32_t total = NaiveRelative(c.image->data(), c.image->size(), c.word, naive);
+    Check(search.RelTotal == total && search.RelCount == std::min<std::uint32_t>(total, 31) &&
+              std::equal(naive, naive + search.RelCount, search.RelResults.begin()),
+          "RelativeSearch and the plain scan differ on " + c.name);
     std::printf("relative %-6s \"%s\": %u hits\n", c.image->name, c.word.c_str(), total);
   }
 }
@@ -237,12 +278,13 @@ int main(int argc, char** argv) {
   repeat(benchmark::RegisterBenchmark("memchr_pass", MemchrPass));
   for (const PatternCase& c : f.patterns) {
     const std::string id = std::string(c.image->name) + "/" + c.name;
-    repeat(benchmark::RegisterBenchmark(("find/fast/" + id).c_str(), FindFast, &c));
+    repeat(benchmark::RegisterBenchmark(("find/FindPattern/" + id).c_str(), FindFast, &c));
     repeat(benchmark::RegisterBenchmark(("find/memmem/" + id).c_str(), FindMemmem, &c));
   }
   for (const WordCase& c : f.words) {
     const std::string id = std::string(c.image->name) + "/" + c.word;
-    repeat(benchmark::RegisterBenchmark(("relative/fast/" + id).c_str(), RelativeFast, &c));
+    repeat(
+        benchmark::RegisterBenchmark(("relative/RelativeSearch/" + id).c_str(), RelativeFast, &c));
     repeat(benchmark::RegisterBenchmark(("relative/naive/" + id).c_str(), RelativeNaive, &c));
   }
   vexil::bench::Collector collector;
@@ -253,22 +295,22 @@ int main(int argc, char** argv) {
   if (pass <= 0) return 0;
   for (const PatternCase& c : f.patterns) {
     const std::string id = std::string(c.image->name) + "/" + c.name;
-    const double fast = collector.Seconds("find/fast/" + id);
+    const double fast = collector.Seconds("find/FindPattern/" + id);
     const double memmem = collector.Seconds("find/memmem/" + id);
     if (fast <= 0 || memmem <= 0) continue;
     std::printf(
-        "find %-16s FindBytes %7.2f ms = %5.2f passes; memmem %8.2f ms = %6.2f passes, "
-        "%.1fx FindBytes\n",
+        "find %-16s FindPattern %7.2f ms = %5.2f passes; memmem %8.2f ms = %6.2f passes, "
+        "%.1fx FindPattern\n",
         id.c_str(), fast * 1e3, fast / pass, memmem * 1e3, memmem / pass, memmem / fast);
   }
   for (const WordCase& c : f.words) {
     const std::string id = std::string(c.image->name) + "/" + c.word;
-    const double fast = collector.Seconds("relative/fast/" + id);
+    const double fast = collector.Seconds("relative/RelativeSearch/" + id);
     const double naive = collector.Seconds("relative/naive/" + id);
     if (fast <= 0 || naive <= 0) continue;
     std::printf(
-        "relative %-12s RelativeMatches %6.2f ms = %5.2f passes; plain scan %8.2f ms, "
-        "%.1fx RelativeMatches\n",
+        "relative %-12s RelativeSearch %6.2f ms = %5.2f passes; plain scan %8.2f ms, "
+        "%.1fx RelativeSearch\n",
         id.c_str(), fast * 1e3, fast / pass, naive * 1e3, naive / fast);
   }
   benchmark::Shutdown();
