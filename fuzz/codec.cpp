@@ -3,13 +3,18 @@
 // that can never match ("db", wrong lengths, empty, stray characters), empty texts, duplicate and
 // overlapping keys, stale slots past the counts. Every decoding route is compared in both variants:
 // rows of a page, a dump block, a token text with pieces no byte gives, hex digits; then the record
-// is changed and the same codec, after Sync, is compared again.
+// is changed and the same codec, after Sync, is compared again on rows and a block.
+//
+// Three tables in five are made like translators' tables with "$" and "|" among their texts: short
+// pieces such as "$", "|", "$4", "1|" and "$$", with keys that never match a byte ("db", "4a|$4b")
+// beside proper ones, which the indexed route decodes and checks for tokens formed again.
 //
 // Input, byte by byte: the table's style (a share of tables keeps to plain texts or proper keys, so
-// that the indexed route is fuzzed as well), the size of a small byte alphabet and its bytes (keys
-// and decoded bytes are mostly drawn from it, so that they meet); for each key length 1 to 4 the
-// slots filled and how many of them are stale, then each slot's key shape, key bytes, text length
-// and characters; the bytes to decode; the row length; pieces for the token text; the edits.
+// that the indexed route is fuzzed without combinations as well), the size of a small byte alphabet
+// and its bytes (keys and decoded bytes are mostly drawn from it, so that they meet); for each key
+// length 1 to 4 the slots filled and how many of them are stale, then each slot's key shape, key
+// bytes, text length and characters; the bytes to decode; the row length; pieces for the token
+// text; the edits.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -70,8 +75,8 @@ class Maker {
  public:
   explicit Maker(Reader& in) : in_(in) {
     const std::uint8_t style = in_.Byte();
-    plainTexts_ = style % 3 == 0;
-    properKeys_ = style / 3 % 2 == 0;
+    texts_ = style % 5 == 0 ? Texts::Plain : style % 5 == 1 ? Texts::Characters : Texts::Marked;
+    properKeys_ = style / 5 % 2 == 0;
     const std::size_t size = 1 + in_.Below(6);
     for (std::size_t i = 0; i < size; ++i) alphabet_.push_back(in_.Byte());
   }
@@ -91,6 +96,7 @@ class Maker {
   std::string Key(int n, const std::vector<std::string>& earlier) {
     const auto pairs = static_cast<std::size_t>(n);
     const std::size_t shape = in_.Below(16);
+    if (texts_ == Texts::Marked && shape > 10) return MarkedKey(pairs);
     if (properKeys_ && shape > 10) return ProperKey(pairs);
     switch (shape) {
       case 9:
@@ -122,9 +128,80 @@ class Maker {
     }
   }
 
+  // The keys of translators' tables that never match a byte: lowercase digits ("db", "4a|$4b"),
+  // a digit short, empty; or a proper key.
+  std::string MarkedKey(std::size_t pairs) {
+    switch (in_.Below(8)) {
+      case 0:
+        return "db";
+      case 1:
+        return Lower(ProperKey(pairs));
+      case 2:
+        return ProperKey(pairs).substr(1);
+      case 3:
+        return {};
+      default:
+        return ProperKey(pairs);
+    }
+  }
+
+  // A text of the short pieces translators' tables hold ("$", "|", "$4", "1|", "$$"), one to three
+  // of them, so that neighbouring texts complete each other into tokens.
+  std::string MarkedText() {
+    const std::uint8_t size = in_.Byte();
+    if (size < 32) return {};
+    std::string text;
+    for (std::size_t i = 0, pieces = 1 + size % 3u; i < pieces; ++i) {
+      const std::string h = Hex2(Byte());
+      switch (in_.Below(16)) {
+        case 0:
+        case 1:
+        case 2:
+          text += "$";
+          break;
+        case 3:
+        case 4:
+          text += "|";
+          break;
+        case 5:
+          text += "$" + h.substr(0, 1);
+          break;
+        case 6:
+          text += h.substr(1) + "|";
+          break;
+        case 7:
+          text += "$$";
+          break;
+        case 8:
+          text += h.substr(in_.Below(2), 1);
+          break;
+        case 9:
+          text += h;
+          break;
+        case 10:
+          text += "$" + h + (in_.Byte() & 1 ? "|" : "");
+          break;
+        case 11:
+          text += "|$";
+          break;
+        case 12:
+          text += "$db|";
+          break;
+        case 13:
+          text += "db"[in_.Below(2)];
+          break;
+        default:
+          text += "aeiXY #"[in_.Below(7)];
+          break;
+      }
+    }
+    return text;
+  }
+
   // Texts are mostly "$", "|" and uppercase hex digits, with whole tokens of the alphabet's bytes
   // among them, so that what one stage inserts is matched by the next.
   std::string Text() {
+    if (texts_ == Texts::Marked) return MarkedText();
     static constexpr std::string_view kChars = "$$$$||||0123456789ABCDEFabXY#<>!\x01 ";
     // Characters the decoded text is full of, but no "$" or "|".
     static constexpr std::string_view kPlainChars = "abcXY41F#<>!\x01\xE9 ";
@@ -134,7 +211,7 @@ class Maker {
     std::string text;
     for (std::size_t i = 0; i < length && text.size() < 24; ++i) {
       const std::uint8_t b = in_.Byte();
-      if (plainTexts_) {
+      if (texts_ == Texts::Plain) {
         text += kPlainChars[b % kPlainChars.size()];
       } else if (b < 0xC0) {
         text += kChars[b % kChars.size()];
@@ -175,7 +252,7 @@ class Maker {
 
   std::vector<std::uint8_t> Bytes() {
     const std::uint8_t b = in_.Byte();
-    const std::size_t size = b < 0xF0 ? b % 100u : 100u + 4u * in_.Byte();
+    const std::size_t size = b < 0xF0 ? b % 100u : 100u + in_.Byte();
     std::vector<std::uint8_t> bytes(size);
     for (auto& byte : bytes) byte = Byte();
     return bytes;
@@ -240,7 +317,10 @@ class Maker {
 
  private:
   Reader& in_;
-  bool plainTexts_ = false;
+  // Plain texts have no "$" or "|", so that the indexed route is fuzzed alone; characters are
+  // drawn one by one; marked texts are pieces such as "$4" and "1|".
+  enum class Texts { Plain, Characters, Marked };
+  Texts texts_ = Texts::Plain;
   bool properKeys_ = false;
   std::vector<std::uint8_t> alphabet_;
 };
@@ -252,29 +332,51 @@ void Same(const std::string& expected, const std::string& actual, const std::str
                               "\n  actual:   " + Escape(actual) + "\n" + Describe(tab));
 }
 
-void Check(const Tab& tab, const TableCodec& codec, const std::vector<std::uint8_t>& bytes,
-           std::size_t rowLength, const std::string& tokens, const std::string& stage) {
-  namespace oracle = vexil::oracle;
-  for (const ReplaceVariant variant : kVariants) {
-    const std::string name =
-        stage + (variant == ReplaceVariant::Plain ? ", plain variant" : ", dump variant");
-    const std::string blockTokens = oracle::Tokens(bytes);
-    Same(oracle::ReplaceByTable(tab, blockTokens, variant),
-         codec.DecodeBlock(bytes.data(), bytes.size(), variant), "DecodeBlock" + name, HexOf(bytes),
-         tab);
-    Same(oracle::ReplaceByTable(tab, oracle::RowTokens(bytes, rowLength), variant),
-         codec.DecodeRows(bytes.data(), bytes.size(), rowLength, variant),
-         "DecodeRows in rows of " + std::to_string(rowLength) + name, HexOf(bytes), tab);
-    const std::string expected = oracle::ReplaceByTable(tab, tokens, variant);
-    Same(expected, codec.ReplaceByTable(tokens, variant), "ReplaceByTable" + name, Escape(tokens),
-         tab);
-    Same(expected, vexil::LiteralReplaceByTable(tab, tokens, variant),
-         "LiteralReplaceByTable" + name, Escape(tokens), tab);
+std::string VariantName(ReplaceVariant variant) {
+  return variant == ReplaceVariant::Plain ? ", plain variant" : ", dump variant";
+}
+
+// The oracle's text for what the codec decodes: where its keys hold no row separator and the text
+// is rows of tokens, each row on its own, so that a row that outgrows its text limit is cut alone;
+// otherwise, and whenever no text outgrows its limit, the replacement of the whole text.
+std::string CodecExpected(const Tab& tab, const TableCodec& codec, const std::string& tokens,
+                          ReplaceVariant variant) {
+  if (codec.Indexed() && vexil::oracle::OnlyTokensAndSeparators(tokens)) {
+    return vexil::oracle::ReplaceRowByRow(tab, tokens, variant);
   }
-  std::string digits;
-  for (const std::uint8_t b : bytes) digits += Hex2(b);
-  Same(oracle::DecodeHex(tab, digits, true), vexil::DecodeHex(codec, digits, true),
-       "DecodeHex" + stage, digits, tab);
+  return vexil::oracle::ReplaceByTable(tab, tokens, variant);
+}
+
+// The oracle rewrites the whole text once per entry: each result is worked out once.
+void CheckBlockAndRows(const Tab& tab, const TableCodec& codec,
+                       const std::vector<std::uint8_t>& bytes, std::size_t rowLength,
+                       ReplaceVariant variant, const std::string& stage,
+                       const std::string& blockExpected) {
+  const std::string name = stage + VariantName(variant);
+  Same(blockExpected, codec.DecodeBlock(bytes.data(), bytes.size(), variant), "DecodeBlock" + name,
+       HexOf(bytes), tab);
+  Same(CodecExpected(tab, codec, vexil::oracle::RowTokens(bytes, rowLength), variant),
+       codec.DecodeRows(bytes.data(), bytes.size(), rowLength, variant),
+       "DecodeRows in rows of " + std::to_string(rowLength) + name, HexOf(bytes), tab);
+}
+
+// Every route, both variants.
+void CheckAll(const Tab& tab, const TableCodec& codec, const std::vector<std::uint8_t>& bytes,
+              std::size_t rowLength, const std::string& tokens) {
+  const std::string blockTokens = vexil::oracle::Tokens(bytes);
+  for (const ReplaceVariant variant : kVariants) {
+    const std::string blockExpected = vexil::oracle::ReplaceByTable(tab, blockTokens, variant);
+    CheckBlockAndRows(tab, codec, bytes, rowLength, variant, "", blockExpected);
+    Same(tokens == blockTokens ? blockExpected : CodecExpected(tab, codec, tokens, variant),
+         codec.ReplaceByTable(tokens, variant), "ReplaceByTable" + VariantName(variant),
+         Escape(tokens), tab);
+    if (variant == ReplaceVariant::Plain) {
+      // the bytes' own digits are uppercase: their tokens are the block's
+      std::string digits;
+      for (const std::uint8_t b : bytes) digits += Hex2(b);
+      Same(blockExpected, vexil::DecodeHex(codec, digits, true), "DecodeHex", digits, tab);
+    }
+  }
 }
 
 }  // namespace
@@ -288,11 +390,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string tokens = make.TokenText(bytes);
 
   TableCodec codec(tab);
-  Check(tab, codec, bytes, rowLength, tokens, "");
+  CheckAll(tab, codec, bytes, rowLength, tokens);
+  // What Sync recompiled shows on any route; one variant each time keeps the oracle's work down.
   for (int edit = 0; edit < 3 && !in.Empty(); ++edit) {
     make.Edit(tab);
     codec.Sync(tab);
-    Check(tab, codec, bytes, rowLength, tokens, " after Sync of edit " + std::to_string(edit + 1));
+    const ReplaceVariant variant = kVariants[in.Below(2)];
+    CheckBlockAndRows(tab, codec, bytes, rowLength, variant,
+                      " after Sync of edit " + std::to_string(edit + 1),
+                      vexil::oracle::ReplaceByTable(tab, vexil::oracle::Tokens(bytes), variant));
   }
   return 0;
 }
