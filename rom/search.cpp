@@ -332,6 +332,18 @@ std::size_t ScanPairs(const std::uint8_t* data, std::size_t last, const std::vec
   const auto equal = [](const Wanted& w, std::size_t i) {
     return _mm_cmpeq_epi8(_mm_sub_epi8(Load(w.at + i), Load(w.at + i + 1)), w.difference);
   };
+  // Once the first hits are kept, matches are only counted: in byte lanes, two a block at most,
+  // summed before a lane can overflow.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i counts = zero;
+  std::size_t counted = 0;
+  const auto sumCounts = [&] {
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    hits.total +=
+        static_cast<std::uint32_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
+    counts = zero;
+    counted = 0;
+  };
   // Offsets i to i + 31 read no further than data[i + 31 + L - 1]: inside while i + 31 <= last.
   std::size_t i = 0;
   for (; i <= last && last - i >= 31; i += 32) {
@@ -348,9 +360,15 @@ std::size_t ScanPairs(const std::uint8_t* data, std::size_t last, const std::vec
       // long words: stop once no offset is left
       if (k % 4 == 3 && _mm_movemask_epi8(_mm_or_si128(lo, hi)) == 0) break;
     }
-    hits.AddMask(i, static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) |
-                        static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16);
+    if (hits.stored < hits.capacity) {
+      hits.AddMask(i, static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16);
+    } else {
+      counts = _mm_sub_epi8(_mm_sub_epi8(counts, lo), hi);
+      if (++counted == 127) sumCounts();
+    }
   }
+  sumCounts();
   result = hits;
   return i;
 }

@@ -362,6 +362,28 @@ TEST(RelativeMatches, CountsEveryMatchAndKeepsTheFirst) {
   EXPECT_EQ(first[0], 6u);  // the first window clear of the bytes at 3 to 5
 }
 
+// Where nearly every offset matches, far past the kept hits: the count is exact whatever the
+// capacity, the kept hits too, on images long enough for any way of counting in blocks to wrap.
+TEST(RelativeMatches, CountsLongRunsOfMatchesExactly) {
+  for (const std::size_t size : {40000u, 65537u, 200003u}) {
+    Bytes image(size, 0x00);
+    image[size / 3] = 0x01;  // the windows over it fail
+    for (const char* word : {"aa", "aa a", "aaaaa"}) {
+      const std::vector<std::uint32_t> expected =
+          NaiveRelative(image.data(), static_cast<std::uint32_t>(size), word);
+      for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, kMaxRelResults}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes, \"" + word + "\", capacity " +
+                     std::to_string(capacity));
+        std::uint32_t first[kMaxRelResults] = {};
+        EXPECT_EQ(
+            RelativeMatches(image.data(), static_cast<std::uint32_t>(size), word, first, capacity),
+            expected.size());
+        EXPECT_TRUE(std::equal(first, first + capacity, expected.begin()));
+      }
+    }
+  }
+}
+
 // Long words go beyond what the first comparison covers.
 TEST(RelativeMatches, AgreesWithThePlainScan) {
   const std::uint64_t base = BaseSeed();
