@@ -216,29 +216,12 @@ void CheckRelative(const Bytes& image, const std::string& word, std::size_t capa
   }
 }
 
-// A folder of this process for the image files, removed at exit.
-class Folder {
- public:
-  Folder() {
-    std::string path = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
-    if (::mkdtemp(path.data()) == nullptr) Fail("cannot make a temporary folder", path);
-    path_ = path;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
+// The image as the program holds it: written to a file of a fresh folder and loaded from there.
+// The folder goes at once, since libFuzzer may leave without running destructors.
 vexil::RomImage Load(const Bytes& image) {
-  static const Folder folder;
-  const std::filesystem::path file = folder.Path() / "rom.bin";
+  std::string folder = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) Fail("cannot make a temporary folder", folder);
+  const std::filesystem::path file = std::filesystem::path(folder) / "rom.bin";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()),
@@ -246,7 +229,10 @@ vexil::RomImage Load(const Bytes& image) {
     if (!out.flush()) Fail("cannot write the image to a file", file.string());
   }
   vexil::RomImage rom;
-  Require(rom.LoadRom(file), "the image does not load");
+  const bool loaded = rom.LoadRom(file);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  Require(loaded, "the image does not load");
   Require(rom.RomSize() == image.size(), "the loaded image has another size");
   return rom;
 }
