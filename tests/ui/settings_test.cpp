@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QStringList>
 
 #include <filesystem>
 #include <string>
@@ -131,6 +132,29 @@ TEST_F(SettingsWindow, RecentFilesTheSlotAndTheLineLengthSurviveARestart) {
   Open(other);
   EXPECT_EQ(Caption(3), QStringLiteral("other.gba"));
   EXPECT_EQ(Caption(1), QStringLiteral("hero quest.smc"));
+}
+
+class SlotAtTheTopOfItsByte : public SettingsWindow {
+ protected:
+  void SetUp() override {
+    settingsFile_ = NativePath(WriteFile(QStringLiteral("vexil.ini"), "[LastFile]\nActual=254\n"));
+    SettingsWindow::SetUp();
+  }
+};
+
+// The slot is one byte: past 255 it comes round to 0 and then to the first item again.
+TEST_F(SlotAtTheTopOfItsByte, WrapsRoundToTheFirstItemWithinTheRun) {
+  QStringList paths;
+  for (int i = 1; i <= 4; ++i) {
+    paths << WriteRom(QStringLiteral("r%1.gb").arg(i), Letters(0x100));
+    Open(paths.back());
+  }
+  // 254, 255 and 0 name no item; the fourth file takes item 1.
+  EXPECT_EQ(Form().RecentPath(0), paths[3]);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(Form().RecentPath(i), QString()) << i;
+  EXPECT_EQ(Form().RecentSlot(), 2);
+  CloseWindow();
+  EXPECT_NE(SettingsText().find("Actual=2\r\n"), std::string::npos);
 }
 
 class UnwritableSettings : public SettingsWindow {

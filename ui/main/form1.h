@@ -300,7 +300,8 @@ class TForm1 : public QMainWindow {
   // The same paths as bytes, so that one the settings file gave goes back to it unchanged.
   std::array<std::filesystem::path, kRecentItems> recentFiles_;
   std::array<QAction*, kRecentItems> recentItems_{};
-  int recentSlot_ = 1;
+  // One byte, as in the settings file: past 255 it comes round to 0.
+  std::uint8_t recentSlot_ = 1;
   QMenu* bookmarkMenu_ = nullptr;
   std::array<QLabel*, 4> panels_{};
 };

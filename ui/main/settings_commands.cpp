@@ -34,7 +34,7 @@ void TForm1::SaveSettings() {
   values.Window = {bounds.x(), bounds.y(), bounds.height(), bounds.width()};
   values.EmulatorPaths = settings_.EmulatorPaths;
   for (std::size_t i = 0; i < recentFiles_.size(); ++i) values.RecentFiles.at(i) = recentFiles_[i];
-  values.RecentSlot = static_cast<std::uint8_t>(recentSlot_);
+  values.RecentSlot = recentSlot_;
   values.LineLength = settings_.LineLength;
   vexil::SaveSettings(settingsFile_, values);
 }
