@@ -4,8 +4,6 @@
 // keys written read back their last value whatever case their names were given in, the other keys
 // keep theirs; and the settings SaveSettings writes into any file read back to the same values,
 // a path holding a line feed as empty, both in memory and through a real file.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/support/check.h"
+#include "fuzz/support/scratch_folder.h"
 #include "platform/ini_file.h"
 #include "settings/settings_file.h"
 
@@ -28,6 +27,7 @@ using vexil::fuzz::Escape;
 using vexil::fuzz::Fail;
 using vexil::fuzz::Reader;
 using vexil::fuzz::Require;
+using vexil::fuzz::ScratchFolder;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -145,30 +145,6 @@ void RequireSettings(const StoredSettings& expected, const StoredSettings& actua
   }
 }
 
-class Folder {
- public:
-  Folder() {
-    std::string path = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
-    if (::mkdtemp(path.data()) == nullptr) Fail("cannot make a temporary folder", path);
-    path_ = path;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-const std::filesystem::path& Files() {
-  static const Folder folder;
-  return folder.Path();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -214,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireSettings(expected, read, "the settings written read back otherwise");
 
   if (size > 0 && data[0] % 16 == 0) {
-    const std::filesystem::path file = Files() / "vexil.ini";
+    const ScratchFolder folder;
+    const std::filesystem::path file = folder.Path() / "vexil.ini";
     IniFile(file, text).UpdateFile();
     vexil::SaveSettings(file, values);
     StoredSettings fromFile = Unlikely();

@@ -12,8 +12,6 @@
 //
 // Input, byte by byte: flags (bit 0: through SearchState); the image's pieces; the patterns, each
 // with its start; the words, each with the capacity for its hits.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "fuzz/support/check.h"
+#include "fuzz/support/scratch_folder.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "tests/support/naive_search.h"
@@ -36,6 +35,7 @@ using vexil::fuzz::Escape;
 using vexil::fuzz::Fail;
 using vexil::fuzz::Reader;
 using vexil::fuzz::Require;
+using vexil::fuzz::ScratchFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kMaxImage = 1 << 16;
@@ -216,12 +216,10 @@ void CheckRelative(const Bytes& image, const std::string& word, std::size_t capa
   }
 }
 
-// The image as the program holds it: written to a file of a fresh folder and loaded from there.
-// The folder goes at once, since libFuzzer may leave without running destructors.
+// The image as the program holds it: written to a file and loaded from there.
 vexil::RomImage Load(const Bytes& image) {
-  std::string folder = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) Fail("cannot make a temporary folder", folder);
-  const std::filesystem::path file = std::filesystem::path(folder) / "rom.bin";
+  const ScratchFolder folder;
+  const std::filesystem::path file = folder.Path() / "rom.bin";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()),
@@ -230,8 +228,6 @@ vexil::RomImage Load(const Bytes& image) {
   }
   vexil::RomImage rom;
   const bool loaded = rom.LoadRom(file);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
   Require(loaded, "the image does not load");
   Require(rom.RomSize() == image.size(), "the loaded image has another size");
   return rom;

@@ -4,8 +4,6 @@
 // entries (in order) and bookmarks, with two exceptions that follow from the file form: a key read
 // with "$" or "|" in it is written without them, and an entry line whose key begins with "[" and
 // holds a "]" also names the table, after the name line.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/support/check.h"
+#include "fuzz/support/scratch_folder.h"
 #include "platform/files.h"
 #include "table/tab.h"
 #include "table/table_file.h"
@@ -26,6 +25,7 @@ namespace {
 using vexil::Tab;
 using vexil::fuzz::Escape;
 using vexil::fuzz::Fail;
+using vexil::fuzz::ScratchFolder;
 using Pair = std::pair<std::string, std::string>;
 
 // What a table says, without the slots past the counts.
@@ -189,31 +189,6 @@ std::string NameReadBack(const Tab& tab) {
   return name;
 }
 
-// A folder of this process for the files it reads and writes, removed at exit.
-class Folder {
- public:
-  Folder() {
-    std::string path = (std::filesystem::temp_directory_path() / "vexil-fuzz-XXXXXX").string();
-    if (::mkdtemp(path.data()) == nullptr) Fail("cannot make a temporary folder", path);
-    path_ = path;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-const std::filesystem::path& Files() {
-  static const Folder folder;
-  return folder.Path();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -225,7 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckArrays(read, vexil::LoadTableFromText(read, input), input);
 
   // The same through files: LoadTable of the bytes, SaveTable of the record.
-  const std::filesystem::path file = Files() / "table.tbl";
+  const ScratchFolder folder;
+  const std::filesystem::path file = folder.Path() / "table.tbl";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(input.data(), static_cast<std::streamsize>(input.size()));
