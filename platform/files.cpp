@@ -179,6 +179,9 @@ void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_
   const bool exists = resolved.exists;
   if (exists) RefuseUnlessRegular(old, path);
   if (exists && (old.st_mode & S_IWUSR) == 0) Fail(path, EACCES);
+  // The rename needs only the folder: a file this user may not write (someone else's) is refused
+  // as a plain write would refuse it, not replaced by a file of ours.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail(path);
 
   TempFile temp(target);
   if (exists) {

@@ -39,7 +39,8 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // Replaces (or creates) `path` with `size` bytes without ever truncating the old file: the bytes go
 // to a temporary file in the same folder, which is flushed to disk and renamed over the target.
 // A failure at any step leaves the old file whole. An existing target keeps its permission bits;
-// a target whose owner may not write it is refused with EACCES, as a plain write would be.
+// a target whose owner may not write it, or that this user may not write, is refused with EACCES,
+// as a plain write would be.
 // A symbolic link is written through and stays a link, a dangling one creating its target; a chain
 // of more than 40 links is ELOOP. A target that is not a regular file is refused (EISDIR for a
 // folder, ENOTSUP for the rest). The rename breaks a hard link, and the folder must be writable.

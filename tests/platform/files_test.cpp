@@ -485,6 +485,30 @@ TEST_F(ReplaceFileDeathTest, AWritableFileInAFolderThatMayNotBeWrittenIsRefused)
   EXPECT_EQ(NamesIn(folder), std::set<std::string>{"rom.gb"});
 }
 
+TEST_F(ReplaceFileDeathTest, AFileOfAnotherUserIsRefusedEvenWhereTheFolderMayBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a file of another user";
+  const fs::path folder = Dir() / "shared";
+  fs::create_directory(folder);
+  WriteFile(folder / "rom.gb", "old");
+  ASSERT_EQ(::chmod((folder / "rom.gb").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  EXPECT_EXIT(
+      {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(201);
+        // Root's file: its owner may write it, this user may not, yet the folder lets a rename in.
+        if (::access((folder / "rom.gb").c_str(), W_OK) == 0) std::_Exit(202);
+        if (::access(folder.c_str(), W_OK) != 0) std::_Exit(203);
+        ExitWithTheErrorOf([&] { ReplaceFile(folder / "rom.gb", "new", 3); });
+      },
+      ::testing::ExitedWithCode(EACCES), "");
+  EXPECT_EQ(ReadFile(folder / "rom.gb"), "old");
+  struct stat st {};
+  ASSERT_EQ(::stat((folder / "rom.gb").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(NamesIn(folder), std::set<std::string>{"rom.gb"});
+}
+
 TEST_F(ReplaceFileDeathTest, ASaveOverTheFileSizeLimitRaisesEfbigOnceTheSignalIsIgnored) {
   constexpr rlim_t kCap = 64 * 1024;
   rlimit limit{};
