@@ -61,7 +61,7 @@ void TForm1::Zrzucaj1Click() {
     return;
   }
   if (!saveD_.Execute(interaction_)) return;
-  repaint();
+  PaintNow();
   const std::filesystem::path fileName = NativePath(saveD_.FileName());
   const TDumpThread job({dumpMarks_, fileName, rom_, tab_, codec_});
   if (job.Result() != DumpResult::Written) return;
@@ -75,7 +75,7 @@ void TForm1::Wklejzpliku1Click() {
   openD_.SetFileName(QString());
   WaitGuard wait(*this);
   if (!openD_.Execute(interaction_)) return;
-  repaint();
+  PaintNow();
   const InsertPlan plan = InsertFromFile(NativePath(openD_.FileName()), tab_, rom_);
   if (plan.result == InsertResult::NoImage) return;
   if (plan.result != InsertResult::Written) {

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -273,9 +275,14 @@ void TForm1::SetStatus(int panel, const QString& text) {
   panels_.at(static_cast<std::size_t>(panel))->setText(text);
 }
 
+void TForm1::PaintNow() {
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 TForm1::WaitGuard::WaitGuard(TForm1& form) : form_(form) {
   form_.WaitMessageExit();
-  form_.repaint();
+  form_.PaintNow();
 }
 
 TForm1::WaitGuard::~WaitGuard() {

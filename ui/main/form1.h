@@ -223,6 +223,10 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Paints the window now, the parts a closed dialog uncovered included, before a long command
+  // holds the event loop: the window system reports those parts only through events.
+  void PaintNow();
+
   // Shows the wait panel for the length of a command, and hides it and gives the window back its
   // input however the command ends.
   class WaitGuard {

@@ -30,7 +30,7 @@ TForm1::CommandGuard::CommandGuard(TForm1& form, bool wait) : form_(form) {
   form_.setEnabled(false);
   if (!wait) return;
   form_.WaitMessageExit();
-  form_.repaint();
+  form_.PaintNow();
 }
 
 TForm1::CommandGuard::~CommandGuard() {
