@@ -1,9 +1,10 @@
 // The table file reader on any bytes, and the writer against it. What the reader makes of a file
-// stays inside the arrays and below the counts, LoadTable and SaveTable do through files what the
-// text functions do, and the file written from the record reads back to the same name, codes,
-// entries (in order) and bookmarks, with two exceptions that follow from the file form: a key read
-// with "$" or "|" in it is written without them, and an entry line whose key begins with "[" and
-// holds a "]" also names the table, after the name line.
+// agrees with a plain reference of its line rules and stays inside the arrays and below the counts,
+// LoadTable and SaveTable do through files what the text functions do, and the file written from
+// the record reads back to the same name, codes, entries (in order) and bookmarks, with two
+// exceptions that follow from the file form: a key read with "$" or "|" in it is written without
+// them, and an entry line whose key begins with "[" and holds a "]" also names the table, after
+// the name line.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,6 +78,70 @@ std::string Differences(const Content& expected, const Content& actual) {
   }
   list("bookmarks", expected.bookmarks, actual.bookmarks);
   return out;
+}
+
+// The reader's rules written out plainly, position by position, as an independent reference: what
+// a file of these bytes holds (the codes as the target starts them, empty) and how many lines were
+// left out because their array was full.
+struct Reading {
+  Content content;
+  std::size_t leftOut = 0;
+};
+
+Reading ReferenceRead(std::string_view input) {
+  Reading r;
+  Content& c = r.content;
+  const auto apply = [&](const std::string& line) {
+    const std::size_t len = line.size();
+    if (len < 2 || len > 127) return;
+    if (line[0] == '/') {
+      c.end = line.substr(2);
+      return;
+    }
+    if (line[0] == '*') {
+      c.lineBreak = line.substr(2);
+      return;
+    }
+    for (std::size_t p = 2; p <= len; ++p) {  // 1-based positions
+      const char at = line[p - 1];
+      if (at == '=' && (p == 3 || p == 5 || p == 7 || p == 9)) {
+        const std::size_t n = (p - 1) / 2;
+        std::string key;
+        for (std::size_t i = 0; i < p - 1; i += 2) {
+          if (i > 0) key += "|$";
+          key.append(line, i, 2);
+        }
+        auto& entries = c.entries[n - 1];
+        if (entries.size() == 255) {
+          ++r.leftOut;
+        } else {
+          entries.emplace_back(key, line.substr(p, 20));
+        }
+        return;
+      }
+      if (line[0] == '(' && at == ')') {
+        if (c.bookmarks.size() == 20) {
+          ++r.leftOut;
+        } else {
+          c.bookmarks.emplace_back(line.substr(1, p - 2).substr(0, 30), line.substr(p, 30));
+        }
+        return;
+      }
+      if (line[0] == '[' && at == ']') c.name = line.substr(1, p - 2).substr(0, 40);
+    }
+  };
+  std::string line;
+  for (const char ch : input) {
+    if (ch == 26) break;
+    if (ch == '\n') {
+      apply(line);
+      line.clear();
+    } else if (ch != '\r') {
+      line += ch;
+    }
+  }
+  apply(line);
+  return r;
 }
 
 // No line holds a line feed, so these never come from a file: they show what the reader touched.
@@ -197,7 +262,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tab read = Prefilled();
   read.LineBreakCode.clear();  // codes are not arrays: an empty one is simply not written
   read.EndCode.clear();
-  CheckArrays(read, vexil::LoadTableFromText(read, input), input);
+  const vexil::TableLoadResult result = vexil::LoadTableFromText(read, input);
+  CheckArrays(read, result, input);
+  const Reading reference = ReferenceRead(input);
+  if (ContentOf(read) != reference.content) {
+    Fail("the reader reads the file otherwise than its rules",
+         "input " + Escape(input) + "\n" + Differences(reference.content, ContentOf(read)));
+  }
+  if (result.LinesLeftOut != reference.leftOut) {
+    Fail("the reader leaves out another number of lines",
+         "input " + Escape(input) + "\n  " + std::to_string(result.LinesLeftOut) + ", not " +
+             std::to_string(reference.leftOut));
+  }
 
   // The same through files: LoadTable of the bytes, SaveTable of the record.
   const ScratchFolder folder;
