@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWindow>
 
@@ -352,6 +354,35 @@ INSTANTIATE_TEST_SUITE_P(
                                96,
                                69}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The caption's width in the button's font against the room the style leaves for it.
+::testing::AssertionResult CaptionFits(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const QRect room =
+      button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+  const int width = button.fontMetrics().horizontalAdvance(QString(button.text()).remove(u'&'));
+  if (width <= room.width()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << button.text().toStdString() << " needs " << width
+                                       << " pixels, the button has " << room.width();
+}
+
+// The faces the form was designed with are often missing: a wider substitute must not cut a
+// caption short.
+TEST_P(TFDialogCalls, EveryShownButtonShowsItsWholeCaption) {
+  const CallCase& c = GetParam();
+  Prompt(c.call, [&] {
+    for (QPushButton* button : {dialog_.BFind, dialog_.BFindNext}) {
+      SCOPED_TRACE(button->objectName().toStdString());
+      if (!button->isVisible()) continue;
+      EXPECT_TRUE(CaptionFits(*button));
+      EXPECT_EQ(button->font().family(), QStringLiteral("Small Fonts"));
+      EXPECT_LE(button->font().pixelSize(), 11);
+    }
+    dialog_.close();
+  });
+}
 
 TEST_F(TFDialogTest, HeightFollowsEveryCallAndCutsOffTheLowerRow) {
   for (const bool shown : {true, false, false, true, false, true}) {

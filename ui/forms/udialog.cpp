@@ -1,5 +1,6 @@
 #include "ui/forms/udialog.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <array>
@@ -37,6 +40,26 @@ QString UpperAscii(QString text) {
   return text;
 }
 
+constexpr int kButtonFontHeight = 11;
+constexpr int kSmallestButtonFontHeight = 6;
+
+// The buttons' face is seldom installed and its substitutes are wider: the font comes down in
+// height until the caption fits the button, instead of the caption being cut at both ends.
+void FitCaption(QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  const int room =
+      button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+  const QString shown = QString(button.text()).remove(u'&');
+  int height = kButtonFontHeight;
+  QFont font = NamedFont(QStringLiteral("Small Fonts"), height);
+  while (height > kSmallestButtonFontHeight && QFontMetrics(font).horizontalAdvance(shown) > room) {
+    font.setPixelSize(--height);
+  }
+  button.setFont(font);
+}
+
 }  // namespace
 
 TFDialog::TFDialog(Interaction& interaction, QWidget* parent)
@@ -64,7 +87,7 @@ TFDialog::TFDialog(Interaction& interaction, QWidget* parent)
   FindText->setValidator(new Cp1250Validator(FindText));
 
   // The buttons name only their face; the height is the window's.
-  const QFont buttonFont = NamedFont(QStringLiteral("Small Fonts"), 11);
+  const QFont buttonFont = NamedFont(QStringLiteral("Small Fonts"), kButtonFontHeight);
   BFind = new QPushButton(this);
   BFind->setObjectName(QStringLiteral("BFind"));
   BFind->setGeometry(184, 8, 75, 25);
@@ -112,6 +135,8 @@ int TFDialog::ShowPrompt(const QString& caption, std::string_view initialText,
   FindText->setText(FromCp1250(initialText));
   BFind->setText(findCaption);
   BFindNext->setText(findNextCaption);
+  FitCaption(*BFind);
+  FitCaption(*BFindNext);
   typ_danych->setVisible(showDataType);
   BFindNext->setVisible(showDataType);
   promptMode_ = mode;
