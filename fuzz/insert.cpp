@@ -3,6 +3,7 @@
 // Any file (even first byte): the rest of the input is a dump file, read against a small table
 // and an image of some size. Nothing may crash, and the plan must hold together: it names a
 // start offset exactly when the header gives one, and what it would write lies inside the image.
+// In both modes the bytes agree with a plain reference reading of the text line.
 //
 // Round trip (odd first byte): a random image and a random table, a range marked on its rows
 // (the end mark sometimes past the image, as a stale mark leaves it), dumped and the dump read
@@ -21,7 +22,7 @@
 //     digits other than uppercase hex ("4a") whose text another entry writes;
 //   - a key of another shape than its length's pairs joined by "|$": the dump can match it on
 //     fewer or more bytes than the reading writes back.
-// For such tables only the plan's consistency is checked.
+// For such tables only the plan's consistency and the reference reading are checked.
 //
 // Input, byte by byte: the mode; then for the round trip the image's size and its byte palette,
 // whether the table is careful, each key length's entries (key shape, key bytes, text length and
@@ -182,6 +183,48 @@ std::optional<Bytes> CharBytes(const Tab& tab, char c) {
   return std::nullopt;
 }
 
+// The text line read plainly, form by form, as a reference for any table: a name gives the entry
+// NameBytes finds, any other character the one CharBytes finds, and what no entry has writes
+// nothing; "<!" reads as "<#", and a form cut short reads as plain characters.
+Bytes ReferenceInsert(const Tab& tab, std::string_view text) {
+  Bytes out;
+  const auto append = [&](const std::optional<Bytes>& bytes) {
+    if (bytes) out.insert(out.end(), bytes->begin(), bytes->end());
+  };
+  std::size_t p = 0;
+  while (p < text.size()) {
+    if (text.compare(p, 5, "<END>") == 0) break;
+    if (text.compare(p, 2, "<$") == 0 && p + 4 < text.size() && text[p + 4] == '>') {
+      out.push_back(vexil::HexPairValue(text, p + 3));  // positions count from 1
+      p += 5;
+      continue;
+    }
+    if (text.compare(p, 2, "<#") == 0 || text.compare(p, 2, "<!") == 0) {
+      const std::size_t close = text.find('>', p + 2);
+      if (close != std::string_view::npos) {
+        append(NameBytes(tab, text.substr(p + 2, close - (p + 2))));
+        p = close + 1;
+        continue;
+      }
+    }
+    append(CharBytes(tab, text[p]));
+    ++p;
+  }
+  return out;
+}
+
+// The fourth line of a file, without its line end.
+std::string_view FourthLine(std::string_view content) {
+  for (int line = 1; line < 4; ++line) {
+    const std::size_t end = content.find('\n');
+    if (end == std::string_view::npos) return {};
+    content.remove_prefix(end + 1);
+  }
+  content = content.substr(0, content.find('\n'));
+  if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+  return content;
+}
+
 // Whether every form the dump can write through this table reads back as the bytes it stands for
 // (see the list at the top).
 bool ReadsBack(const Tab& tab) {
@@ -262,6 +305,8 @@ void AnyFile(Reader& in) {
             "the plan starts at the header's offset", details);
     Require(plan.bytes == vexil::InsertBytes(tab, lines.text), "the plan's bytes are line 4's",
             details);
+    Require(plan.bytes == ReferenceInsert(tab, FourthLine(content)),
+            "the plan's bytes are the reference's", details);
   }
   CheckPlanHolds(plan, romSize, details);
 }
@@ -291,6 +336,11 @@ void RoundTrip(Reader& in) {
                               std::to_string(start) + " to " + std::to_string(end) + "\n" +
                               Describe(tab) + "dump " + Escape(dump);
   CheckPlanHolds(plan, size, details);
+  // Whatever the table, the text reads as the reference reads it, which entry wins included.
+  if (plan.result == InsertResult::Written || plan.result == InsertResult::PastEnd) {
+    Require(plan.bytes == ReferenceInsert(tab, FourthLine(dump)),
+            "the dump's text reads otherwise than the reference reads it", details);
+  }
   if (!ReadsBack(tab)) return;
 
   const std::size_t blockEnd = std::min<std::size_t>(start + vexil::kDumpBlockSize, size);
