@@ -1,4 +1,5 @@
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -242,6 +243,17 @@ TEST_F(TForm1Open, OpeningAgainRefillsTheFirstPage) {
   EXPECT_EQ(Adres().Cell(0, 0), QStringLiteral("000"));
   EXPECT_EQ(HexRow(0), HexOf(second, 0, 16));
   EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("0000000000000000"));
+}
+
+// The panel is shown while the window is disabled; it must not look greyed then.
+TEST_F(TForm1Start, TheWaitPanelLooksTheSameWhileTheWindowIsDisabled) {
+  Form().WaitMessage->show();
+  const QImage enabled = Form().WaitMessage->grab().toImage();
+  Form().setEnabled(false);
+  const QImage disabled = Form().WaitMessage->grab().toImage();
+  Form().setEnabled(true);
+  Form().WaitMessage->hide();
+  EXPECT_EQ(enabled, disabled);
 }
 
 class TForm1Limit : public Form1Fixture, public ::testing::WithParamInterface<std::uint64_t> {};

@@ -180,6 +180,11 @@ void TForm1::CreateControls() {
   WaitMessage->setAutoFillBackground(true);
   QPalette waitPalette = WaitMessage->palette();
   waitPalette.setColor(QPalette::Window, kMoneyGreen);
+  // The panel shows while the window is disabled, which would grey it: it keeps its active colours.
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Light,
+                                         QPalette::Dark, QPalette::Mid, QPalette::Shadow}) {
+    waitPalette.setColor(QPalette::Disabled, role, waitPalette.color(QPalette::Active, role));
+  }
   WaitMessage->setPalette(waitPalette);
   WaitMessage->setFont(NamedFont(QStringLiteral("MS Sans Serif"), 13));
   WaitMessage->setFocusPolicy(Qt::NoFocus);
