@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QString>
 
 namespace vexil {
@@ -14,6 +16,19 @@ inline QFont NamedFont(const QString& family, int pixelHeight) {
   font.setPixelSize(pixelHeight);
   font.setWeight(QFont::Normal);
   return font;
+}
+
+// The designed faces are seldom installed and their substitutes are wider: a label's font comes
+// down in height until its text fits the label's designed box, instead of the text being cut.
+inline void FitLabelText(QLabel& label, int smallestPixelHeight = 6) {
+  const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect box(0, 0, label.width(), label.height());
+  QFont font = label.font();
+  const auto fits = [&] {
+    return box.contains(QFontMetrics(font).boundingRect(box, flags, label.text()));
+  };
+  while (!fits() && font.pixelSize() > smallestPixelHeight) font.setPixelSize(font.pixelSize() - 1);
+  label.setFont(font);
 }
 
 }  // namespace vexil

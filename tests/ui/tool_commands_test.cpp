@@ -15,6 +15,7 @@
 #include "settings/emulators.h"
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
+#include "tests/widgets/support/label_fit.h"
 #include "tests/widgets/support/template_answer.h"
 #include "ui/resdialogs/rdialog.h"
 #include "widgets/application_window.h"
@@ -412,6 +413,7 @@ TEST_F(OptionsForm, ItsControlsCaptionsAndPlace) {
             QStringLiteral("Podaj dlugosc lini. Potrzebne przy obliczniu zalamania lini."));
   EXPECT_TRUE(Form2().Label1->wordWrap());
   EXPECT_EQ(Form2().Label1->geometry(), QRect(5, 2, 145, 26));
+  EXPECT_TRUE(ShowsWholeText(*Form2().Label1)) << "whatever face stands in";
   EXPECT_EQ(Form2().dlug->geometry(), QRect(16, 34, 121, 21));
   EXPECT_EQ(Form2().Button1->geometry(), QRect(24, 64, 105, 25));
   EXPECT_EQ(Form2().Button1->text(), QStringLiteral("&Zastosuj"));

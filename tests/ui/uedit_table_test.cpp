@@ -11,6 +11,7 @@
 
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
+#include "tests/widgets/support/label_fit.h"
 #include "tests/widgets/support/modal_answer.h"
 #include "widgets/cp1250.h"
 #include "widgets/value_list_editor.h"
@@ -153,6 +154,7 @@ TEST_F(TfmETableTest, TheFormAsLaidOut) {
     const QString caption = QString::fromUtf8(c.caption);
     if (auto* label = qobject_cast<QLabel*>(c.widget)) {
       EXPECT_EQ(label->text(), caption);
+      EXPECT_TRUE(ShowsWholeText(*label)) << "whatever face stands in";
     }
     if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
       EXPECT_EQ(button->text(), caption);

@@ -77,6 +77,7 @@ TfmETable::TfmETable(Tab& tab, Interaction& interaction, QWidget* parent)
   lab1 = new QLabel(QStringLiteral("Nazwa :"), this);
   lab1->setObjectName(QStringLiteral("lab1"));
   lab1->setGeometry(4, 3, 39, 13);
+  FitLabelText(*lab1);
 
   Name = new QLineEdit(this);
   Name->setObjectName(QStringLiteral("Name"));

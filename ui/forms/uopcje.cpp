@@ -35,6 +35,7 @@ TForm2::TForm2(Settings& settings, Interaction& interaction, QWidget* parent)
   Label1->setGeometry(5, 2, 145, 26);
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setWordWrap(true);
+  FitLabelText(*Label1);
 
   dlug = new QLineEdit(this);
   dlug->setObjectName(QStringLiteral("dlug"));
