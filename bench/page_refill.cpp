@@ -144,8 +144,10 @@ struct Window {
     QApplication::processEvents();
     for (vexil::StringGrid* grid : {form->ADRES, form->HEX, form->TEXT})
       grid->viewport()->installEventFilter(&counter);
-    if (!dialogs.Error().empty()) error = dialogs.Error();
-    else if (!form->FileOpen()) error = "the image did not open";
+    if (!dialogs.Error().empty())
+      error = dialogs.Error();
+    else if (!form->FileOpen())
+      error = "the image did not open";
     else if (form->View().VisibleRows != kPageRows)
       error = "the page shows " + std::to_string(form->View().VisibleRows) + " rows, not 60";
   }
@@ -231,8 +233,8 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     // The grids filled but left unpainted (their dirty regions merge until the end), to split the
     // rest between filling and painting.
-    benchmark::RegisterBenchmark((std::string("fill_only/") + step.name).c_str(), Refill,
-                                 step.rows, false)
+    benchmark::RegisterBenchmark((std::string("fill_only/") + step.name).c_str(), Refill, step.rows,
+                                 false)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("codec/") + step.name).c_str(), Codec, step.rows)
@@ -242,11 +244,11 @@ int main(int argc, char** argv) {
 
   const Window& w = TheWindow();
   if (w.error.empty()) {
-    std::printf("image %zu bytes, page %d rows; table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes, "
-                "%s route\n",
-                w.image.size(), w.form->View().VisibleRows, w.tab.Count(1), w.tab.Count(2),
-                w.tab.Count(3), w.tab.Count(4),
-                TableCodec(w.tab).Indexed() ? "indexed" : "literal");
+    std::printf(
+        "image %zu bytes, page %d rows; table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes, "
+        "%s route\n",
+        w.image.size(), w.form->View().VisibleRows, w.tab.Count(1), w.tab.Count(2), w.tab.Count(3),
+        w.tab.Count(4), TableCodec(w.tab).Indexed() ? "indexed" : "literal");
   }
   vexil::bench::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,7 +14,6 @@ namespace vexil {
 template <std::size_t N>
 class ShortString {
   static_assert(N > 0 && N < 256);
-
 
  public:
   static constexpr std::size_t kCapacity = N;
@@ -34,7 +33,9 @@ class ShortString {
   std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }  // NOLINT: reads like a string
 
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortString& a, const ShortString& b) {
+    return a.view() == b.view();
+  }
   friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
 
  private:

@@ -9,11 +9,16 @@ template <typename Record, typename Array>
 Array& Pick(Record& record, int n, Array Record::*a1, Array Record::*a2, Array Record::*a3,
             Array Record::*a4) {
   switch (n) {
-    case 1: return record.*a1;
-    case 2: return record.*a2;
-    case 3: return record.*a3;
-    case 4: return record.*a4;
-    default: throw std::out_of_range("key length must be 1 to 4");
+    case 1:
+      return record.*a1;
+    case 2:
+      return record.*a2;
+    case 3:
+      return record.*a3;
+    case 4:
+      return record.*a4;
+    default:
+      throw std::out_of_range("key length must be 1 to 4");
   }
 }
 
@@ -21,12 +26,18 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
-KeyArray& Tab::Keys(int n) { return Pick(*this, n, &Tab::Keys1, &Tab::Keys2, &Tab::Keys3, &Tab::Keys4); }
-const KeyArray& Tab::Keys(int n) const { return const_cast<Tab*>(this)->Keys(n); }
+KeyArray& Tab::Keys(int n) {
+  return Pick(*this, n, &Tab::Keys1, &Tab::Keys2, &Tab::Keys3, &Tab::Keys4);
+}
+const KeyArray& Tab::Keys(int n) const {
+  return const_cast<Tab*>(this)->Keys(n);
+}
 TextArray& Tab::Texts(int n) {
   return Pick(*this, n, &Tab::Texts1, &Tab::Texts2, &Tab::Texts3, &Tab::Texts4);
 }
-const TextArray& Tab::Texts(int n) const { return const_cast<Tab*>(this)->Texts(n); }
+const TextArray& Tab::Texts(int n) const {
+  return const_cast<Tab*>(this)->Texts(n);
+}
 
 std::string KeyFormOf(std::string_view digits) {
   std::string key;

@@ -93,7 +93,8 @@ std::string TableFileText(const Tab& tab) {
   if (!tab.LineBreakCode.empty()) put("*=", tab.LineBreakCode);
   if (!tab.EndCode.empty()) put("/=", tab.EndCode);
   for (int n = 1; n <= 4; ++n) {
-    for (std::size_t k = 0; k < tab.Count(n); ++k) put(PlainKeyOf(tab.Keys(n)[k]), "=", tab.Texts(n)[k]);
+    for (std::size_t k = 0; k < tab.Count(n); ++k)
+      put(PlainKeyOf(tab.Keys(n)[k]), "=", tab.Texts(n)[k]);
   }
   for (std::size_t k = 0; k < tab.Counts[4] && k < kBookmarkSlots; ++k) {
     put("(", tab.MarkKeys[k], ")", tab.MarkValues[k]);

@@ -21,12 +21,13 @@ TEST_P(ParseAddressCases, ReadsBothForms) {
   EXPECT_EQ(static_cast<std::uint32_t>(ParseAddress(GetParam().text)), GetParam().offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Decimal, ParseAddressCases,
-    ::testing::Values(AddressCase{"100", 100}, AddressCase{"0", 0}, AddressCase{"+17", 17},
-                      AddressCase{"007", 7}, AddressCase{"2147483647", 0x7FFFFFFF},
-                      // negative numbers land past any image's end
-                      AddressCase{"-1", 0xFFFFFFFF}, AddressCase{"-2147483648", 0x80000000}));
+INSTANTIATE_TEST_SUITE_P(Decimal, ParseAddressCases,
+                         ::testing::Values(AddressCase{"100", 100}, AddressCase{"0", 0},
+                                           AddressCase{"+17", 17}, AddressCase{"007", 7},
+                                           AddressCase{"2147483647", 0x7FFFFFFF},
+                                           // negative numbers land past any image's end
+                                           AddressCase{"-1", 0xFFFFFFFF},
+                                           AddressCase{"-2147483648", 0x80000000}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, ParseAddressCases,
@@ -35,9 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"123456789h", 0x23456789},  // the leading pair falls away
                       AddressCase{"FFFFFFFFh", 0xFFFFFFFF}, AddressCase{"1FFFFFFFFh", 0xFFFFFFFF},
                       AddressCase{"0000000000ABh", 0xAB},
-                      AddressCase{"ffh", 0},      // lowercase digits count 0
+                      AddressCase{"ffh", 0},       // lowercase digits count 0
                       AddressCase{"1f0h", 0x100},  // each on its own
-                      AddressCase{"G1h", 0x01}, AddressCase{" 12h", 0x012}, AddressCase{"1 h", 0x10},
+                      AddressCase{"G1h", 0x01}, AddressCase{" 12h", 0x012},
+                      AddressCase{"1 h", 0x10},
                       AddressCase{"-10h", 0x10},  // no sign in this form: "-" is a digit worth 0
                       AddressCase{"hh", 0},
                       AddressCase{"12Hh", 0x120}));  // only the last character decides the form

@@ -348,13 +348,10 @@ TEST_F(RomImageTest, WriteBytesOverwritesOnlyBelowTheEnd) {
   };
   const std::string original = "0123456789";
   const Case cases[] = {
-      {0, "ab", 2, "ab23456789"},
-      {4, "xyz", 3, "0123xyz789"},
-      {8, "xyz", 2, "01234567xy"},  // the part past the end is dropped
-      {9, "x", 1, "012345678x"},
-      {10, "x", 0, original},  // at the end: nothing
-      {0xFFFFFFFF, "x", 0, original},
-      {3, "", 0, original},
+      {0, "ab", 2, "ab23456789"},     {4, "xyz", 3, "0123xyz789"},
+      {8, "xyz", 2, "01234567xy"},                             // the part past the end is dropped
+      {9, "x", 1, "012345678x"},      {10, "x", 0, original},  // at the end: nothing
+      {0xFFFFFFFF, "x", 0, original}, {3, "", 0, original},
   };
   for (const Case& c : cases) {
     WriteFile(Dir() / "game.gb", original);

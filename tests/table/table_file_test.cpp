@@ -463,7 +463,11 @@ TEST(LoadTableFromText, KeepsTheFirst255EntriesOfEachLengthAndCountsTheRest) {
 TEST(LoadTableFromText, KeepsTheFirst20BookmarksAndCountsTheRest) {
   std::string content;
   for (int i = 0; i < 27; ++i)
-    content.append("(").append(std::to_string(i)).append("h)mark").append(std::to_string(i)).append("\n");
+    content.append("(")
+        .append(std::to_string(i))
+        .append("h)mark")
+        .append(std::to_string(i))
+        .append("\n");
   content += "41=A\n";
   Tab tab;
   const TableLoadResult result = LoadTableFromText(tab, content);
@@ -636,7 +640,8 @@ TEST(TableFileText, WritesAtMostTheBookmarksThatFit) {
   for (std::size_t k = 0; k < kBookmarkSlots; ++k) tab.MarkKeys[k] = std::to_string(k);
   tab.Counts[4] = 255;  // a count larger than the array must not read past it
   std::string expected;
-  for (std::size_t k = 0; k < kBookmarkSlots; ++k) expected.append("(").append(std::to_string(k)).append(")\r\n");
+  for (std::size_t k = 0; k < kBookmarkSlots; ++k)
+    expected.append("(").append(std::to_string(k)).append(")\r\n");
   EXPECT_EQ(TableFileText(tab), expected + "\r\n");
 }
 

@@ -175,9 +175,9 @@ TEST_F(TForm1Cursor, JumpToShowsTheOffsetInTheFirstLineAndSelectsTheRun) {
 }
 
 TEST_F(TForm1Cursor, JumpToTheLastPageStopsAtTheMaximum) {
-  OpenRows(20);  // the maximum is 20
+  OpenRows(20);                                             // the maximum is 20
   const std::uint32_t offset = (PageRows() + 18) * 16 + 3;  // two rows before the end
-  Form().JumpTo(offset, 0);  // length 0 counts as 1
+  Form().JumpTo(offset, 0);                                 // length 0 counts as 1
   EXPECT_EQ(Position(), 20);
   EXPECT_EQ(Cursor(), QPoint(3, 0));
   EXPECT_EQ(Hex().Selection(), (GridRect{3, 0, 3, 0}));

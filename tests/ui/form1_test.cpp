@@ -158,7 +158,8 @@ TEST_F(TForm1Start, MenusStandInDesignOrder) {
 TEST_F(TForm1Start, F6ReachesThePointerSearchAlone) {
   QSignalSpy pointer(Item("ZnajdzPointer1"), &QAction::triggered);
   QSignalSpy compare(Item("PorwnujZnwtF1"), &QAction::triggered);
-  script_.ExpectModal(QStringLiteral("FDialog"), TFDialog::kResultFindNext);  // the pointer's prompt
+  script_.ExpectModal(QStringLiteral("FDialog"),
+                      TFDialog::kResultFindNext);  // the pointer's prompt
   QTest::keyClick(&Hex(), Qt::Key_F6);
   EXPECT_EQ(pointer.count(), 1);
   EXPECT_EQ(compare.count(), 0);

@@ -26,7 +26,8 @@ class TForm1PageHeight : public Form1Fixture, public ::testing::WithParamInterfa
     bytes_ = Letters(200 * 16);
     if (GetParam().wideText) {
       std::string table = "41=ABCDEFGHIJKLMNOPQRST\r\n";
-      for (char c = 'a'; c <= 'z'; ++c) table += HexText(static_cast<unsigned char>(c), 2) + "=" + c + "\r\n";
+      for (char c = 'a'; c <= 'z'; ++c)
+        table += HexText(static_cast<unsigned char>(c), 2) + "=" + c + "\r\n";
       WriteFile(QStringLiteral("rom.tbl"), table);
     }
     Open(WriteRom(QStringLiteral("rom.bin"), bytes_));

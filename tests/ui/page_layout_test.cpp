@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CopyCase{"OneCell", {3, 2, 3, 2}, 3, {{2, 3, 3}}},
         CopyCase{"DraggedRightwards", {2, 0, 5, 0}, 2, {{0, 2, 5}}},
-        // Pressed on column 5 and dragged to 2 (or Shift+Right from 2): the cursor is the right end.
+        // Pressed on column 5 and dragged to 2 (or Shift+Right from 2): the cursor is the right
+        // end.
         CopyCase{"DraggedLeftwards", {2, 0, 5, 0}, 5, {}},
         CopyCase{"DownIntoTheNextLine", {1, 0, 14, 1}, 14, {{0, 14, 15}, {1, 0, 1}}},
         CopyCase{"FourLines", {3, 4, 10, 7}, 3, {{4, 3, 15}, {5, 0, 15}, {6, 0, 15}, {7, 0, 10}}},

@@ -107,9 +107,8 @@ TEST_F(TForm1Search, FindAsksWithTheLastTextAndShowsTheFirstHitFromTheStart) {
   EXPECT_EQ(search_.SearchStart, 0u);
 
   // The next prompt opens with the last text.
-  ExpectPrompt({}, Close::Find, [](TFDialog& prompt) {
-    EXPECT_EQ(prompt.FindText->text(), QStringLiteral("AB"));
-  });
+  ExpectPrompt({}, Close::Find,
+               [](TFDialog& prompt) { EXPECT_EQ(prompt.FindText->text(), QStringLiteral("AB")); });
   Trigger("ZnajdtAltF1");
   ExpectShown(0x123, 2);
 }
@@ -177,7 +176,8 @@ TEST_F(TForm1Search, F3FindsTheNextHitFromTheSecondRowWithoutAPrompt) {
 
 TEST_F(TForm1Search, F3InTheLastPageFindsTheSameHitAgain) {
   const int rows = PageRows() + 2;
-  const std::uint32_t hit = static_cast<std::uint32_t>(rows - 1) * 16 + 14;  // ends at the last byte
+  const std::uint32_t hit =
+      static_cast<std::uint32_t>(rows - 1) * 16 + 14;  // ends at the last byte
   OpenImage(rows, {{hit, "AB"}}, kAbTable);
   ExpectPrompt(QStringLiteral("AB"), Close::Find);
   Trigger("ZnajdtAltF1");
@@ -190,7 +190,8 @@ TEST_F(TForm1Search, F3InTheLastPageFindsTheSameHitAgain) {
 
 TEST_F(TForm1Search, RelativeSearchListsTheHitsAndBuildsAnAlphabetWithoutATable) {
   // "hello" with "a" on 0x80; the second and third hits on other bases.
-  OpenImage(80, {{0x100, "\x87\x84\x8B\x8B\x8E"}, {0x205, "\x17\x14\x1B\x1B\x1E"},
+  OpenImage(80, {{0x100, "\x87\x84\x8B\x8B\x8E"},
+                 {0x205, "\x17\x14\x1B\x1B\x1E"},
                  {0x3F0, "\xF7\xF4\xFB\xFB\xFE"}});
   ExpectPrompt(QStringLiteral("hello"), Close::Find, [](TFDialog& prompt) {
     EXPECT_EQ(prompt.windowTitle(), QStringLiteral("Relatywne Szukanie"));
@@ -254,7 +255,8 @@ TEST_F(TForm1Search, ClosedRelativePromptSearchesNothing) {
 }
 
 TEST_F(TForm1Search, StepsWalkTheHitsForwardWrappingAndBackStoppingAtTheFirst) {
-  OpenImage(80, {{0x100, "\x87\x84\x8B\x8B\x8E"}, {0x205, "\x17\x14\x1B\x1B\x1E"},
+  OpenImage(80, {{0x100, "\x87\x84\x8B\x8B\x8E"},
+                 {0x205, "\x17\x14\x1B\x1B\x1E"},
                  {0x3F0, "\xF7\xF4\xFB\xFB\xFE"}});
   ExpectPrompt(QStringLiteral("hello"), Close::Find);
   script_.ExpectMessageBox(QStringLiteral("256\r\n517\r\n1008\r\n3 Adresów"));
@@ -263,9 +265,10 @@ TEST_F(TForm1Search, StepsWalkTheHitsForwardWrappingAndBackStoppingAtTheFirst) {
     const char* item;
     const char* status;
     std::uint32_t offset;
-  } steps[] = {{"ZnajdNastpne1", "Szukane 2/3", 0x205},   {"ZnajdNastpne1", "Szukane 3/3", 0x3F0},
-               {"ZnajdNastpne1", "Szukane 1/3", 0x100},   {"ZnajdNastpne1", "Szukane 2/3", 0x205},
-               {"ZnajdPoprzednie1", "Szukane 1/3", 0x100}, {"ZnajdPoprzednie1", "Szukane 1/3", 0x100}};
+  } steps[] = {
+      {"ZnajdNastpne1", "Szukane 2/3", 0x205},    {"ZnajdNastpne1", "Szukane 3/3", 0x3F0},
+      {"ZnajdNastpne1", "Szukane 1/3", 0x100},    {"ZnajdNastpne1", "Szukane 2/3", 0x205},
+      {"ZnajdPoprzednie1", "Szukane 1/3", 0x100}, {"ZnajdPoprzednie1", "Szukane 1/3", 0x100}};
   for (const auto& step : steps) {
     Trigger(step.item);
     EXPECT_EQ(Form().StatusText(2), QString::fromLatin1(step.status)) << step.item;
@@ -345,8 +348,8 @@ TEST_F(TForm1Search, GoToABadNumberShowsTheConversionErrorAndGivesTheWindowBack)
   Form().Scroll->setValue(7);
   for (const char* typed : {"12H", "1 2"}) {
     ExpectPrompt(QString::fromLatin1(typed), Close::Find);
-    script_.ExpectErrorBox(QStringLiteral("'%1' is not a valid integer value.")
-                               .arg(QString::fromLatin1(typed)));
+    script_.ExpectErrorBox(
+        QStringLiteral("'%1' is not a valid integer value.").arg(QString::fromLatin1(typed)));
     Trigger("Goto1");
     ExpectWindowBack();
     EXPECT_EQ(Form().Scroll->value(), 7);

@@ -116,7 +116,9 @@ TEST_F(TForm1TextEntry, MultiByteEntryWritesItsKeyInOrder) {
   ClickCell(Hex(), 0, 0);
   ExpectStrip(QStringLiteral("ła"), Qt::Key_Return);
   QTest::keyClick(&Hex(), Qt::Key_A);
-  EXPECT_EQ(Image(0, 5), "a\x81\x40" "a.");
+  EXPECT_EQ(Image(0, 5),
+            "a\x81\x40"
+            "a.");
   EXPECT_EQ(FText().WrittenCount(), 4);
   EXPECT_EQ(Cursor(), QPoint(4, 0));
 }
@@ -212,8 +214,8 @@ TEST_F(TForm1TextEntry, CursorMovesOnByEveryByteWrittenPast256) {
 TEST_F(TForm1TextEntry, EnterBackspaceAndEscapeOnTheGridOpenTheStripWithThem) {
   OpenImage();
   const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_Return, QStringLiteral("\r")},
-                                               {Qt::Key_Backspace, QStringLiteral("\b")},
-                                               {Qt::Key_Escape, QStringLiteral("\x1b")}};
+                                              {Qt::Key_Backspace, QStringLiteral("\b")},
+                                              {Qt::Key_Escape, QStringLiteral("\x1b")}};
   for (const auto& [key, text] : keys) {
     ExpectStrip({}, Qt::Key_Escape, [text](TFText& strip) { EXPECT_EQ(strip.Pisz->text(), text); });
     QTest::keyClick(&Hex(), key);

@@ -15,7 +15,8 @@ void TForm1::KopiujtCtrlC1Click() {
   std::string buffer;
   for (const CellRun& run : CopyRuns({s.left, s.top, s.right, s.bottom}, view_.CursorCol)) {
     if (run.line < 0 || run.line >= HEX->RowCount()) continue;
-    for (int c = run.firstCol; c <= run.lastCol; ++c) buffer += HEX->Cell(c, run.line).toStdString();
+    for (int c = run.firstCol; c <= run.lastCol; ++c)
+      buffer += HEX->Cell(c, run.line).toStdString();
   }
   copyBuffer_ = std::move(buffer);
   SetStatus(0, QStringLiteral("Kopia zaznaczenia"));

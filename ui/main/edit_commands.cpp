@@ -42,10 +42,10 @@ void TForm1::HEXKeyPress(const QString& text) {
 
   strip.ShowTextEdit(static_cast<std::uint32_t>(CursorOffset()));
 
-  const CursorPlace place = PageLayout(rom_.RomSize(), PageRows())
-                                .CursorAfterWrite({Scroll->value(), view_.CursorRow,
-                                                   view_.CursorCol},
-                                                  static_cast<int>(strip.WrittenCount()));
+  const CursorPlace place =
+      PageLayout(rom_.RomSize(), PageRows())
+          .CursorAfterWrite({Scroll->value(), view_.CursorRow, view_.CursorCol},
+                            static_cast<int>(strip.WrittenCount()));
   view_.CursorCol = place.col;
   view_.CursorRow = place.row;
   HEX->SetSelection(QPoint(place.col, place.row), QPoint(place.col, place.row));

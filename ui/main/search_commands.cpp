@@ -21,7 +21,8 @@ namespace vexil {
 namespace {
 
 std::uint8_t SelectionLength(std::string_view text, bool hexMode) {
-  return static_cast<std::uint8_t>(std::min<std::uint32_t>(FindSelectionLength(text, hexMode), 255));
+  return static_cast<std::uint8_t>(
+      std::min<std::uint32_t>(FindSelectionLength(text, hexMode), 255));
 }
 
 }  // namespace
@@ -52,9 +53,9 @@ void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) 
 void TForm1::ZnajdtAltF1Click() {
   CommandGuard guard(*this, true);
   TFDialog& prompt = *forms_.FDialog;
-  const int result =
-      prompt.ShowPrompt(QStringLiteral("Szukanie"), search_.LastSearchText, QStringLiteral("Znajdź"),
-                        QStringLiteral("Znajdź Następny"), true, 0, false);
+  const int result = prompt.ShowPrompt(QStringLiteral("Szukanie"), search_.LastSearchText,
+                                       QStringLiteral("Znajdź"), QStringLiteral("Znajdź Następny"),
+                                       true, 0, false);
   const std::string text = prompt.EnteredText();
   // "Znajdź" searches the whole image; the second button, or closing the prompt, goes on from the
   // second row on view.

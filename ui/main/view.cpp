@@ -41,7 +41,8 @@ void TForm1::ShowPosition(std::uint64_t offset) {
 }
 
 // The one source of the page's row count: the rows TEXT shows whole. HEX and ADRES are laid out to
-// show as many (see LayOutColumns), and the keys, select-all, text entry and the refill read it here.
+// show as many (see LayOutColumns), and the keys, select-all, text entry and the refill read it
+// here.
 int TForm1::PageRows() const {
   return std::min(TEXT->VisibleRowCount(), kTextRows);
 }
