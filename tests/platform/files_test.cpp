@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {

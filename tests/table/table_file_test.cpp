@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "table/tab.h"
-#include "tests/support/special_files.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {
