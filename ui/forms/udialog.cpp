@@ -17,6 +17,7 @@
 #include "widgets/cp1250.h"
 #include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
+#include "widgets/form_keys.h"
 #include "widgets/interaction.h"
 
 namespace vexil {
@@ -184,15 +185,7 @@ void TFDialog::hexClick() {
 }
 
 void TFDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
-    event->accept();
-    close();
-    return;
-  }
+  if (TakeFormKey(*this, event)) return;
   QDialog::keyPressEvent(event);
 }
 

@@ -15,6 +15,7 @@
 #include "widgets/cp1250.h"
 #include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
+#include "widgets/form_keys.h"
 #include "widgets/interaction.h"
 #include "widgets/value_list_editor.h"
 
@@ -194,15 +195,7 @@ void TfmETable::showEvent(QShowEvent* event) {
 }
 
 void TfmETable::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
-  }
-  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
-    event->accept();
-    close();
-    return;
-  }
+  if (TakeFormKey(*this, event)) return;
   QDialog::keyPressEvent(event);
 }
 
