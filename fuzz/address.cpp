@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz/support/check.h"
+#include "fuzz/support/decimal_reference.h"
 #include "platform/errors.h"
 #include "rom/address.h"
 
@@ -18,26 +19,7 @@ namespace {
 
 using vexil::fuzz::Escape;
 using vexil::fuzz::Require;
-
-std::optional<std::int64_t> Decimal(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-  const std::string_view limit = negative ? "2147483648" : "2147483647";
-  if (text.size() > limit.size() || (text.size() == limit.size() && text > limit)) {
-    return std::nullopt;
-  }
-  std::int64_t value = 0;
-  for (const char c : text) value = value * 10 + (c - '0');
-  return negative ? -value : value;
-}
+using vexil::fuzz::StrictDecimal;
 
 std::uint32_t Hexadecimal(std::string_view digits) {
   std::uint32_t value = 0;
@@ -71,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const std::optional<std::int64_t> expected = Decimal(text);
+  const std::optional<std::int64_t> expected = StrictDecimal(text);
   try {
     const std::int32_t value = vexil::ParseAddress(text);
     Require(expected.has_value(), "ParseAddress accepted a text that is no decimal address",

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/support/check.h"
+#include "fuzz/support/decimal_reference.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 
@@ -16,33 +17,13 @@ namespace {
 
 using vexil::fuzz::Escape;
 using vexil::fuzz::Require;
-
-std::optional<std::int64_t> Reference(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
-  // Compared as text, so that no arithmetic of the reference can overflow.
-  const std::string_view limit = negative ? "2147483648" : "2147483647";
-  if (text.size() > limit.size() || (text.size() == limit.size() && text > limit)) {
-    return std::nullopt;
-  }
-  std::int64_t value = 0;
-  for (const char c : text) value = value * 10 + (c - '0');
-  return negative ? -value : value;
-}
+using vexil::fuzz::StrictDecimal;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::int64_t> expected = Reference(text);
+  const std::optional<std::int64_t> expected = StrictDecimal(text);
   try {
     const std::int32_t value = vexil::StrToInt(text);
     Require(expected.has_value(), "StrToInt accepted a text that is no integer",
