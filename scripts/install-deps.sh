@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Vexil needs, when they are missing.
+# Installs the Debian packages that building, testing and packaging Vexil need, when they are missing.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
+  desktop-file-utils shared-mime-info dpkg-dev file
+  xvfb xdotool
 )
 
 missing=()
