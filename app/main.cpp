@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include "platform/files.h"
@@ -60,5 +61,7 @@ int main(int argc, char** argv) {
   form1.SetProcessLauncher(launcher);
 
   form1.show();
+  // The file named on the command line opens once the event loop runs, over the shown window.
+  QTimer::singleShot(0, &form1, [&form1] { form1.OpenCommandLine(QApplication::arguments()); });
   return QApplication::exec();
 }

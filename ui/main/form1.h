@@ -15,11 +15,13 @@
 //   dump_commands.cpp   the dump marks, dumping to a text file and inserting from one
 //   tool_commands.cpp   the emulators and their settings, the about box, the line-length option
 //   settings_commands.cpp  reading and writing the settings file
+//   command_line.cpp    the file named on the program's command line
 #pragma once
 
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -146,6 +148,9 @@ class TForm1 : public QMainWindow {
   void SetCaption(bool withFiles);
   bool TableBesideExists(const QString& path) const;
   void WaitMessageExit();
+  // The file named first in `arguments` (the program's own name before it), opened as
+  // "Otwóż..." opens it, or as "Otwóż tablice..." when its extension is ".tbl" in any case.
+  void OpenCommandLine(const QStringList& arguments);
 
   // --- view ------------------------------------------------------------------------------
   void SetFileOpenState(bool open);
@@ -175,6 +180,8 @@ class TForm1 : public QMainWindow {
 
   // --- table commands --------------------------------------------------------------------
   void OtwTablice1Click();
+  // "Otwóż tablice..." after its dialog: `file` becomes the table in use.
+  void OpenTable(const std::filesystem::path& file);
   void CloseTable1Click();
   void SaveTable1Click();
   // The built-in table, with its effect on the text column and the status bar.

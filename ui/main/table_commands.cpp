@@ -30,7 +30,10 @@ void TForm1::UseAsciiTable() {
 void TForm1::OtwTablice1Click() {
   openD_.SetFilterIndex(1);
   if (!openD_.Execute(interaction_)) return;
-  const std::filesystem::path file = ChangeFileExt(NativePath(openD_.FileName()), ".tbl");
+  OpenTable(ChangeFileExt(NativePath(openD_.FileName()), ".tbl"));
+}
+
+void TForm1::OpenTable(const std::filesystem::path& file) {
   // A file that cannot be read raises before anything changes: the table in use, its name, the
   // caption and the bookmark menu all stay, so a later save cannot write it into the failed file.
   LoadTableFile(file);
