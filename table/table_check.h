@@ -1,0 +1,56 @@
+// Checking a table file: the record the reader makes of it, and a note for every line whose effect
+// is not what its writer likely meant. The reader and the check share one line classifier
+// (table/table_line.h), so both read every line alike.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/tab.h"
+
+namespace vexil {
+
+enum class TableFinding {
+  LineLength,     // line shorter than 2 or longer than 127 characters: ignored by the reader
+  NoForm,         // not an entry, bookmark, name or code line: ignored
+  EntriesFull,    // the 255 entries of its key length were already taken: left out
+  BookmarksFull,  // the 20 bookmarks were already taken: left out
+  NeverMatches,   // key holds characters other than uppercase hex digits: can never match a byte
+  NeverReached,   // an earlier entry of the same key length has the same key
+  NameReplaced,   // a later name line replaces this one (the last name wins)
+  CodeReplaced,   // a later code line of the same kind ("*" or "/") replaces this one
+};
+
+// NeverMatches and NeverReached speak of the image's bytes. Entry texts are decoded again by later
+// entries, so where texts hold "$" and "|" such an entry can still match text that others insert.
+struct TableNote {
+  std::size_t line = 0;  // 1-based line of the file, counted by its line feeds
+  TableFinding finding{};
+  int keyLength = 0;            // 1-4 for entry findings, 0 otherwise
+  std::size_t earlierLine = 0;  // NeverReached: the line of the entry that takes the key;
+                                // NameReplaced, CodeReplaced: the line that replaces this one
+  std::size_t length = 0;       // LineLength: the line's length
+  // Entry findings: the key as written (plain digits) and the text as written, before the record
+  // cuts it. Bookmark findings: the address and the name. NameReplaced: the name. CodeReplaced:
+  // key "*" or "/" and the code.
+  std::string key, text;
+};
+
+struct TableCheck {
+  Tab tab;                       // the record exactly as LoadTableFromText leaves a fresh Tab
+  std::size_t linesLeftOut = 0;  // == LoadTableFromText(...).LinesLeftOut
+  std::vector<TableNote> notes;  // in line order; notes of one line in the order of the enum
+};
+
+// Lines empty or of spaces and tabs alone are no findings; nor is an entry with an empty text,
+// which matches and makes its bytes vanish. Entries and bookmarks left out get only their
+// *Full note: they are not in the record, so they neither match nor take a key.
+TableCheck CheckTableText(std::string_view content);
+
+// The same for a file; raises EInOutError when it cannot be read.
+TableCheck CheckTableFile(const std::filesystem::path& file);
+
+}  // namespace vexil
