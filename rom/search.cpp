@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -66,100 +67,115 @@ constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 // Crochemore and Perrin's two-way matching: linear whatever the data (about two comparisons per
 // haystack byte at most), and the shift of the window's last byte skips ahead where that byte
-// does not fit. Gives the first match in hay[from..len) or kNotFound.
-std::size_t FindTwoWay(const std::uint8_t* hay, std::size_t len, std::size_t from,
-                       const std::uint8_t* pat, std::size_t n) {
-  // The critical factorisation pat = u v: the later of the maximal suffixes for the byte order
-  // and for its reverse, with the period of that suffix.
-  const auto maximalSuffix = [pat, n](bool reversed, std::size_t& period) {
-    std::size_t suffix = static_cast<std::size_t>(-1);  // one before the suffix's start
-    std::size_t j = 0, k = 1;
-    period = 1;
-    while (j + k < n) {
-      const std::uint8_t a = pat[j + k];
-      const std::uint8_t b = pat[suffix + k];
-      if (reversed ? b < a : a < b) {
-        j += k;
-        k = 1;
-        period = j - suffix;
-      } else if (a == b) {
-        if (k != period) {
-          ++k;
-        } else {
-          j += period;
+// does not fit. The factorisation is worked out once, so that every hit can be found from the
+// last one + 1 without doing it again.
+class TwoWay {
+ public:
+  TwoWay(const std::uint8_t* pat, std::size_t n) : pat_(pat), n_(n) {
+    // The critical factorisation pat = u v: the later of the maximal suffixes for the byte order
+    // and for its reverse, with the period of that suffix.
+    const auto maximalSuffix = [pat, n](bool reversed, std::size_t& period) {
+      std::size_t suffix = static_cast<std::size_t>(-1);  // one before the suffix's start
+      std::size_t j = 0, k = 1;
+      period = 1;
+      while (j + k < n) {
+        const std::uint8_t a = pat[j + k];
+        const std::uint8_t b = pat[suffix + k];
+        if (reversed ? b < a : a < b) {
+          j += k;
           k = 1;
+          period = j - suffix;
+        } else if (a == b) {
+          if (k != period) {
+            ++k;
+          } else {
+            j += period;
+            k = 1;
+          }
+        } else {
+          suffix = j++;
+          k = period = 1;
         }
-      } else {
-        suffix = j++;
-        k = period = 1;
       }
+      return suffix + 1;
+    };
+    std::size_t periodReversed = 0;
+    split_ = maximalSuffix(false, period_);
+    const std::size_t splitReversed = maximalSuffix(true, periodReversed);
+    if (splitReversed > split_) {
+      split_ = splitReversed;
+      period_ = periodReversed;
     }
-    return suffix + 1;
-  };
-  std::size_t period = 0, periodReversed = 0;
-  std::size_t split = maximalSuffix(false, period);
-  const std::size_t splitReversed = maximalSuffix(true, periodReversed);
-  if (splitReversed > split) {
-    split = splitReversed;
-    period = periodReversed;
+    periodic_ = split_ + period_ <= n && std::memcmp(pat, pat + period_, split_) == 0;
+    shift_.fill(n);
+    for (std::size_t q = 0; q < n; ++q) shift_[pat[q]] = n - q - 1;
   }
 
-  std::array<std::size_t, 256> shift;
-  shift.fill(n);
-  for (std::size_t q = 0; q < n; ++q) shift[pat[q]] = n - q - 1;
-
-  std::size_t j = from;
-  if (split + period <= n && std::memcmp(pat, pat + period, split) == 0) {
-    // Periodic: after a match of the right part, the window moves by the period and the part of
-    // it already known to match is not compared again.
-    std::size_t memory = 0;
-    while (len - j >= n) {
-      std::size_t skip = shift[hay[j + n - 1]];
-      if (skip > 0) {
-        if (memory > 0 && skip < period) skip = n - period;
-        memory = 0;
-        j += skip;
-        continue;
+  // The first match in hay[from..len) or kNotFound.
+  std::size_t Find(const std::uint8_t* hay, std::size_t len, std::size_t from) const {
+    const std::uint8_t* const pat = pat_;
+    const std::size_t n = n_, split = split_, period = period_;
+    std::size_t j = from;
+    if (periodic_) {
+      // After a match of the right part, the window moves by the period and the part of it
+      // already known to match is not compared again.
+      std::size_t memory = 0;
+      while (len - j >= n) {
+        std::size_t skip = shift_[hay[j + n - 1]];
+        if (skip > 0) {
+          if (memory > 0 && skip < period) skip = n - period;
+          memory = 0;
+          j += skip;
+          continue;
+        }
+        std::size_t i = std::max(split, memory);
+        while (i < n - 1 && pat[i] == hay[i + j]) ++i;
+        if (i >= n - 1) {
+          i = split;
+          while (i > memory && pat[i - 1] == hay[i - 1 + j]) --i;
+          if (i <= memory) return j;
+          j += period;
+          memory = n - period;
+        } else {
+          j += i - split + 1;
+          memory = 0;
+        }
       }
-      std::size_t i = std::max(split, memory);
-      while (i < n - 1 && pat[i] == hay[i + j]) ++i;
-      if (i >= n - 1) {
-        i = split;
-        while (i > memory && pat[i - 1] == hay[i - 1 + j]) --i;
-        if (i <= memory) return j;
-        j += period;
-        memory = n - period;
-      } else {
-        j += i - split + 1;
-        memory = 0;
+    } else {
+      const std::size_t step = std::max(split, n - split) + 1;
+      while (len - j >= n) {
+        const std::size_t skip = shift_[hay[j + n - 1]];
+        if (skip > 0) {
+          j += skip;
+          continue;
+        }
+        std::size_t i = split;
+        while (i < n - 1 && pat[i] == hay[i + j]) ++i;
+        if (i >= n - 1) {
+          i = split;
+          while (i > 0 && pat[i - 1] == hay[i - 1 + j]) --i;
+          if (i == 0) return j;
+          j += step;
+        } else {
+          j += i - split + 1;
+        }
       }
     }
-  } else {
-    const std::size_t step = std::max(split, n - split) + 1;
-    while (len - j >= n) {
-      const std::size_t skip = shift[hay[j + n - 1]];
-      if (skip > 0) {
-        j += skip;
-        continue;
-      }
-      std::size_t i = split;
-      while (i < n - 1 && pat[i] == hay[i + j]) ++i;
-      if (i >= n - 1) {
-        i = split;
-        while (i > 0 && pat[i - 1] == hay[i - 1 + j]) --i;
-        if (i == 0) return j;
-        j += step;
-      } else {
-        j += i - split + 1;
-      }
-    }
+    return kNotFound;
   }
-  return kNotFound;
-}
+
+ private:
+  const std::uint8_t* pat_;
+  std::size_t n_;
+  std::size_t split_ = 0, period_ = 1;
+  bool periodic_ = false;
+  std::array<std::size_t, 256> shift_;
+};
 
 // Offsets are filtered on the pattern's rarest bytes, as many as it takes to expect a candidate
 // in a few hundred offsets, and the candidates verified. When candidates still come thick (runs
-// of the pattern's own bytes), the two-way scan takes over where the filter stands.
+// of the pattern's own bytes), the two-way scan takes over where the filter stands, and keeps on
+// for the later finds of the same finder.
 class PatternFinder {
  public:
   PatternFinder(const std::uint8_t* hay, std::size_t len, const std::uint8_t* pat, std::size_t n)
@@ -180,13 +196,15 @@ class PatternFinder {
     for (std::size_t k = filters_; k < kMaxFilters; ++k) at_[k] = at_[filters_ - 1];
   }
 
-  std::size_t Find() {
+  // The first match at or after `from` (at most last + 1), or kNotFound.
+  std::size_t Find(std::size_t from) {
+    if (twoWay_) return twoWay_->Find(hay_, len_, from);
 #if defined(VEXIL_SEARCH_SSE2)
-    if (filters_ <= 2) return Filter<2>();
-    if (filters_ <= 4) return Filter<4>();
-    return Filter<8>();
+    if (filters_ <= 2) return Filter<2>(from);
+    if (filters_ <= 4) return Filter<4>(from);
+    return Filter<8>(from);
 #else
-    return Rest(0);
+    return Rest(from);
 #endif
   }
 
@@ -195,7 +213,7 @@ class PatternFinder {
 
 #if defined(VEXIL_SEARCH_SSE2)
   template <std::size_t K>
-  std::size_t Filter() {
+  std::size_t Filter(std::size_t from) {
     __m128i want[K];
     const std::uint8_t* at[K];
     for (std::size_t k = 0; k < K; ++k) {
@@ -203,7 +221,7 @@ class PatternFinder {
       at[k] = hay_ + at_[k];
     }
     // Offsets i to i + 31 read no further than hay[i + 31 + n - 1]: inside while i + 31 <= last.
-    std::size_t i = 0;
+    std::size_t i = from;
     for (; i <= last_ && last_ - i >= 31; i += 32) {
       __m128i lo = _mm_cmpeq_epi8(Load(at[0] + i), want[0]);
       __m128i hi = _mm_cmpeq_epi8(Load(at[0] + i + 16), want[0]);
@@ -218,7 +236,7 @@ class PatternFinder {
         const std::size_t c = i + static_cast<std::size_t>(std::countr_zero(mask));
         if (Verify(c)) return c;
       }
-      if (TooDense(i)) return FindTwoWay(hay_, len_, i + 32, pat_, n_);
+      if (TooDense(i)) return TwoWayFrom(i + 32);
     }
     return Rest(i);
   }
@@ -232,9 +250,14 @@ class PatternFinder {
         candidate = hay_[i + at_[k]] == pat_[at_[k]];
       }
       if (candidate && Verify(i)) return i;
-      if ((i & 1023) == 0 && TooDense(i)) return FindTwoWay(hay_, len_, i + 1, pat_, n_);
+      if ((i & 1023) == 0 && TooDense(i)) return TwoWayFrom(i + 1);
     }
     return kNotFound;
+  }
+
+  std::size_t TwoWayFrom(std::size_t from) {
+    twoWay_.emplace(pat_, n_);
+    return twoWay_->Find(hay_, len_, from);
   }
 
   // Whether the pattern stands at offset c; a candidate costs 1, and 1 more for each further 16
@@ -261,6 +284,7 @@ class PatternFinder {
   std::size_t at_[kMaxFilters] = {};  // the filter's pattern positions, rarest byte first
   std::size_t filters_ = 0;
   std::size_t work_ = 0;
+  std::optional<TwoWay> twoWay_;  // once candidates came too thick
 };
 
 // ---- relative search ---------------------------------------------------------------------------
@@ -299,6 +323,26 @@ struct Hits {
       first[stored++] = static_cast<std::uint32_t>(base + std::countr_zero(mask));
     }
   }
+  // Whether offsets are still kept; once not, the scan only counts.
+  bool Keeping() const { return stored < capacity; }
+};
+
+// Keeps every matching offset.
+struct AllHits {
+  std::vector<std::uint32_t>* all;
+  std::uint32_t total = 0;
+
+  void Add(std::size_t offset) {
+    ++total;
+    all->push_back(static_cast<std::uint32_t>(offset));
+  }
+  void AddMask(std::size_t base, std::uint32_t mask) {
+    total += Ones(mask);
+    for (; mask != 0; mask &= mask - 1) {
+      all->push_back(static_cast<std::uint32_t>(base + std::countr_zero(mask)));
+    }
+  }
+  bool Keeping() const { return true; }
 };
 
 bool PairsMatch(const std::uint8_t* p, const std::vector<Pair>& pairs) {
@@ -311,9 +355,9 @@ bool PairsMatch(const std::uint8_t* p, const std::vector<Pair>& pairs) {
 #if defined(VEXIL_SEARCH_SSE2)
 // 32 offsets at a time: the K rarest pairs decide in registers, the others are checked only where
 // offsets passed them. Gives the first offset not scanned.
-template <std::size_t K>
+template <std::size_t K, typename Sink>
 std::size_t ScanPairs(const std::uint8_t* data, std::size_t last, const std::vector<Pair>& pairs,
-                      Hits& result) {
+                      Sink& result) {
   struct Wanted {
     const std::uint8_t* at;
     __m128i difference;
@@ -326,7 +370,7 @@ std::size_t ScanPairs(const std::uint8_t* data, std::size_t last, const std::vec
   std::copy_n(wanted.begin(), K, filter);
   const Wanted* const rest = wanted.data() + K;
   const std::size_t restSize = wanted.size() - K;
-  Hits hits = result;  // a local copy stays in registers
+  Sink hits = result;  // a local copy stays in registers
 
   // Whether the difference at w.at + i + m is the wanted one, for m from 0 to 15.
   const auto equal = [](const Wanted& w, std::size_t i) {
@@ -360,7 +404,7 @@ std::size_t ScanPairs(const std::uint8_t* data, std::size_t last, const std::vec
       // long words: stop once no offset is left
       if (k % 4 == 3 && _mm_movemask_epi8(_mm_or_si128(lo, hi)) == 0) break;
     }
-    if (hits.stored < hits.capacity) {
+    if (hits.Keeping()) {
       hits.AddMask(i, static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) |
                           static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16);
     } else {
@@ -389,9 +433,33 @@ std::uint32_t FindBytes(const std::uint8_t* data, std::uint32_t size, std::uint3
     if (hit != nullptr)
       found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - hay);
   } else {
-    found = PatternFinder(hay, len, pattern, n).Find();
+    found = PatternFinder(hay, len, pattern, n).Find(0);
   }
   return found == kNotFound ? size : start + static_cast<std::uint32_t>(found);
+}
+
+std::vector<std::uint32_t> FindAllBytes(const std::uint8_t* data, std::uint32_t size,
+                                        std::uint32_t start, const std::uint8_t* pattern,
+                                        std::size_t n) {
+  std::vector<std::uint32_t> hits;
+  if (n == 0 || start > size || n > size - start) return hits;
+  const std::uint8_t* hay = data + start;
+  const std::size_t len = size - start;
+  const auto add = [&](std::size_t at) { hits.push_back(start + static_cast<std::uint32_t>(at)); };
+  if (n == 1) {
+    for (std::size_t at = 0; at < len;) {
+      const void* hit = std::memchr(hay + at, pattern[0], len - at);
+      if (hit == nullptr) break;
+      const auto found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - hay);
+      add(found);
+      at = found + 1;
+    }
+    return hits;
+  }
+  // One finder for every hit: its sample, filter and factorisation are worked out once.
+  PatternFinder finder(hay, len, pattern, n);
+  for (std::size_t at = finder.Find(0); at != kNotFound; at = finder.Find(at + 1)) add(at);
+  return hits;
 }
 
 std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode) {
@@ -404,12 +472,15 @@ std::uint32_t FindSelectionLength(std::string_view text, bool hexMode) {
 
 // ---- relative search ---------------------------------------------------------------------------
 
-std::uint32_t RelativeMatches(const std::uint8_t* data, std::uint32_t size, std::string_view text,
-                              std::uint32_t* first, std::size_t capacity) {
+namespace {
+
+// The one scan behind RelativeMatches and AllRelativeMatches; the sink decides what is kept.
+template <typename Sink>
+std::uint32_t ScanRelative(const std::uint8_t* data, std::uint32_t size, std::string_view text,
+                           Sink& hits) {
   const std::size_t length = text.size();
   if (length < 2 || length > size) return 0;
   const std::size_t last = size - length;  // the last offset at which the word fits
-  Hits hits{first, capacity};
 
   std::vector<Pair> pairs;
   for (std::size_t j = 0; j + 1 < length; ++j) {
@@ -419,7 +490,7 @@ std::uint32_t RelativeMatches(const std::uint8_t* data, std::uint32_t size, std:
   }
   if (pairs.empty()) {
     // Only wildcards: every offset matches.
-    for (std::size_t i = 0; i <= last && hits.stored < capacity; ++i) hits.Add(i);
+    for (std::size_t i = 0; i <= last && hits.Keeping(); ++i) hits.Add(i);
     return static_cast<std::uint32_t>(last + 1);
   }
   // Rarest differences first: they reject most offsets soonest.
@@ -438,6 +509,22 @@ std::uint32_t RelativeMatches(const std::uint8_t* data, std::uint32_t size, std:
     if (PairsMatch(data + i, pairs)) hits.Add(i);
   }
   return hits.total;
+}
+
+}  // namespace
+
+std::uint32_t RelativeMatches(const std::uint8_t* data, std::uint32_t size, std::string_view text,
+                              std::uint32_t* first, std::size_t capacity) {
+  Hits hits{first, capacity};
+  return ScanRelative(data, size, text, hits);
+}
+
+std::vector<std::uint32_t> AllRelativeMatches(const std::uint8_t* data, std::uint32_t size,
+                                              std::string_view text) {
+  std::vector<std::uint32_t> all;
+  AllHits hits{&all};
+  ScanRelative(data, size, text, hits);
+  return all;
 }
 
 namespace {

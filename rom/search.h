@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rom/rom_image.h"
 #include "table/tab.h"
@@ -26,6 +27,13 @@ namespace vexil {
 // start + n exceeds size.
 std::uint32_t FindBytes(const std::uint8_t* data, std::uint32_t size, std::uint32_t start,
                         const std::uint8_t* pattern, std::size_t n);
+
+// Every offset at or after `start` where the pattern stands, overlapping ones too, ascending:
+// FindBytes from `start` and then from each hit + 1, in one scan. Nothing where FindBytes finds
+// nothing.
+std::vector<std::uint32_t> FindAllBytes(const std::uint8_t* data, std::uint32_t size,
+                                        std::uint32_t start, const std::uint8_t* pattern,
+                                        std::size_t n);
 
 // The bytes a search text stands for: in hex mode the text's digit pairs as they stand (a space or
 // a lowercase digit counts 0, a last odd character is ignored); otherwise the pairs of the text
@@ -48,6 +56,10 @@ constexpr std::size_t kMaxRelResults = 31;
 // ascending order; the result counts them all, the scan always covering the whole image.
 std::uint32_t RelativeMatches(const std::uint8_t* data, std::uint32_t size, std::string_view text,
                               std::uint32_t* first, std::size_t capacity);
+
+// Every offset that RelativeMatches counts, ascending, from the same single scan.
+std::vector<std::uint32_t> AllRelativeMatches(const std::uint8_t* data, std::uint32_t size,
+                                              std::string_view text);
 
 // One alphabet entry: a key in the table's one-byte form and its one-letter text.
 struct AlphabetEntry {

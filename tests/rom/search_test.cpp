@@ -298,6 +298,82 @@ TEST(FindBytes, AgreesWithThePlainScan) {
   }
 }
 
+// What FindAllBytes must give: the plain scan from the start, then from each hit + 1.
+std::vector<std::uint32_t> NaiveFindAll(const Bytes& image, std::uint32_t start,
+                                        const Bytes& pattern) {
+  const auto size = static_cast<std::uint32_t>(image.size());
+  std::vector<std::uint32_t> hits;
+  for (std::uint32_t at = NaiveFind(image.data(), size, start, pattern.data(), pattern.size());
+       at < size; at = NaiveFind(image.data(), size, at + 1, pattern.data(), pattern.size())) {
+    hits.push_back(at);
+  }
+  return hits;
+}
+
+// Every hit, overlapping ones too, on images where hits are rare, where they stand at every offset
+// (the filter gives up and the fallback goes on finding), and where they stop and start again.
+TEST(FindAllBytes, AgreesWithThePlainScanFromEachHit) {
+  struct Case {
+    const char* name;
+    Bytes image;
+    Bytes pattern;
+    std::uint32_t start;
+  };
+  Bytes zeros(20000, 0x00);
+  Bytes zerosThenText = zeros;
+  for (const char c : std::string("..aaaa.aa.aaaaaaa")) zerosThenText.push_back(c == 'a' ? 0 : 1);
+  zerosThenText.insert(zerosThenText.end(), 5000, 0x00);
+  Bytes periodic;
+  for (std::size_t k = 0; k < 30000; ++k) periodic.push_back(k % 61 == 60 ? 'C' : "AB"[k % 61 % 2]);
+  // Candidates that fail late everywhere make the filter give up; hits planted after that, some
+  // overlapping, are found by the fallback one after another.
+  Bytes failing;
+  while (failing.size() < 60000) {
+    failing.insert(failing.end(), 99, 0x00);
+    failing.push_back(0x01);
+  }
+  for (const std::size_t at : {30099u, 30199u, 45099u, 59999u}) failing[at] = 0x00;
+  const std::vector<Case> cases = {
+      {"failing candidates, then hits", failing, Bytes(100, 0x00), 0},
+      {"one byte", {1, 0, 1, 1, 2, 1}, {1}, 0},
+      {"one byte from an offset", {1, 0, 1, 1, 2, 1}, {1}, 3},
+      {"one byte at the last byte only", {0, 0, 0, 7}, {7}, 0},
+      {"overlapping", {5, 5, 5, 5, 6, 5, 5}, {5, 5}, 0},
+      {"ends at the last byte", {1, 2, 3, 1, 2}, {1, 2}, 0},
+      {"start past the last fit", {1, 2, 3, 1, 2}, {1, 2}, 4},
+      {"start at the size", {1, 2}, {1, 2}, 2},
+      {"start past the size", {1, 2}, {1, 2}, 3},
+      {"empty pattern", {1, 2}, {}, 0},
+      {"pattern longer than the image", {1, 2}, {1, 2, 3}, 0},
+      {"every offset", zeros, Bytes(3, 0x00), 0},
+      {"every offset of a long pattern", zeros, Bytes(100, 0x00), 17},
+      {"dense, then a gap, then dense", zerosThenText, Bytes(4, 0x00), 0},
+      {"periodic", periodic, Bytes{'A', 'B', 'A', 'B', 'A', 'B', 'A', 'B'}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindAllBytes(c.image.data(), static_cast<std::uint32_t>(c.image.size()), c.start,
+                           c.pattern.data(), c.pattern.size()),
+              NaiveFindAll(c.image, c.start, c.pattern));
+  }
+  const std::uint64_t base = BaseSeed();
+  for (int iteration = 0; iteration < 600; ++iteration) {
+    SCOPED_TRACE("VEXIL_SEED=" + std::to_string(base) + ", iteration " + std::to_string(iteration));
+    std::mt19937_64 rng(base * 7919u + static_cast<std::uint64_t>(iteration));
+    const std::size_t size = rng() % (iteration % 4 == 0 ? 20000 : 600);
+    const unsigned alphabet = iteration % 3 == 0 ? 256 : 1 + iteration % 3;
+    Bytes image(size);
+    for (auto& b : image) b = static_cast<std::uint8_t>(rng() % alphabet);
+    Bytes pattern(1 + rng() % (iteration % 5 == 0 ? 40 : 6));
+    for (auto& b : pattern) b = static_cast<std::uint8_t>(rng() % alphabet);
+    const auto start = static_cast<std::uint32_t>(rng() % 2 == 0 ? 0 : rng() % (size + 2));
+    ASSERT_EQ(FindAllBytes(image.data(), static_cast<std::uint32_t>(size), start, pattern.data(),
+                           pattern.size()),
+              NaiveFindAll(image, start, pattern))
+        << "size " << size << ", start " << start << ", pattern " << Show(pattern);
+  }
+}
+
 // ---- relative search ---------------------------------------------------------------------------
 
 struct RelCase {
@@ -421,6 +497,50 @@ TEST(RelativeMatches, AgreesWithThePlainScan) {
         << "text \"" << text << "\", size " << size;
     const std::size_t kept = std::min(capacity, expected.size());
     EXPECT_TRUE(std::equal(first, first + kept, expected.begin())) << "text \"" << text << "\"";
+  }
+}
+
+// Every hit, far past the 31 kept, from the same scan: rare hits, hits at nearly every offset over
+// many vector blocks, wildcards only, and random words on random images.
+TEST(AllRelativeMatches, GivesEveryOffsetOfThePlainScan) {
+  Bytes zeros(70001, 0x00);
+  zeros[30000] = 0x01;
+  Bytes planted(5000, 0x00);
+  for (std::size_t at = 3; at + 3 < planted.size(); at += 97) {
+    planted[at] = 0x40;
+    planted[at + 1] = 0x41;
+    planted[at + 2] = 0x42;
+  }
+  struct Case {
+    const char* name;
+    const Bytes* image;
+    std::string text;
+  };
+  for (const Case& c : {Case{"rare", &planted, "abc"}, Case{"nearly everywhere", &zeros, "aaaa"},
+                        Case{"with a wildcard", &zeros, "a aa"},
+                        Case{"wildcards only", &zeros, "  "}, Case{"one character", &zeros, "a"}}) {
+    SCOPED_TRACE(c.name);
+    const auto size = static_cast<std::uint32_t>(c.image->size());
+    const std::vector<std::uint32_t> all = AllRelativeMatches(c.image->data(), size, c.text);
+    EXPECT_EQ(all, NaiveRelative(c.image->data(), size, c.text));
+    std::uint32_t first[kMaxRelResults] = {};
+    EXPECT_EQ(RelativeMatches(c.image->data(), size, c.text, first, kMaxRelResults), all.size());
+  }
+  EXPECT_EQ(AllRelativeMatches(planted.data(), 5000, "abc").size(), 52u);
+
+  const std::uint64_t base = BaseSeed();
+  for (int iteration = 0; iteration < 1000; ++iteration) {
+    SCOPED_TRACE("VEXIL_SEED=" + std::to_string(base) + ", iteration " + std::to_string(iteration));
+    std::mt19937_64 rng(base * 104729u + static_cast<std::uint64_t>(iteration));
+    const std::size_t size = rng() % (iteration % 2 == 0 ? 64 : 3000);
+    Bytes image(size);
+    for (auto& b : image) b = static_cast<std::uint8_t>(iteration % 2 == 0 ? rng() : rng() % 3);
+    std::string text(rng() % 8, ' ');
+    for (char& c : text) c = rng() % 6 == 0 ? ' ' : static_cast<char>('a' + rng() % 3);
+    const auto size32 = static_cast<std::uint32_t>(size);
+    ASSERT_EQ(AllRelativeMatches(image.data(), size32, text),
+              NaiveRelative(image.data(), size32, text))
+        << "text \"" << text << "\", size " << size;
   }
 }
 
