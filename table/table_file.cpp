@@ -3,54 +3,82 @@
 #include <string>
 
 #include "platform/files.h"
+#include "table/table_line.h"
 
 namespace vexil {
-namespace {
 
-constexpr std::size_t kMinLine = 2;
-constexpr std::size_t kMaxLine = 127;
-constexpr char kEndOfFile = 26;  // Ctrl+Z
-
-// Applies one line; returns false when it had to be left out because its array was full.
-bool ApplyLine(Tab& tab, std::string_view line) {
+TableLine ClassifyTableLine(std::string_view line) {
+  TableLine out;
   const std::size_t len = line.size();
-  if (len < kMinLine || len > kMaxLine) return true;
-  const char first = line[0];
-  if (first == '/') {
-    tab.EndCode = std::string(line.substr(2));
-    return true;
+  if (len < kTableLineMin || len > kTableLineMax) {
+    out.kind = TableLineKind::Length;
+    return out;
   }
-  if (first == '*') {
-    tab.LineBreakCode = std::string(line.substr(2));
-    return true;
+  const char first = line[0];
+  if (first == '/' || first == '*') {
+    out.kind = first == '/' ? TableLineKind::EndCode : TableLineKind::LineBreak;
+    out.text = line.substr(2);
+    return out;
   }
   // Positions are 1-based, as the file format is described; `at(p)` is the character at p.
   const auto at = [&](std::size_t p) { return line[p - 1]; };
   for (std::size_t p = 2; p <= len; ++p) {
     const char c = at(p);
     if (c == '=' && (p == 3 || p == 5 || p == 7 || p == 9)) {
-      const int n = static_cast<int>((p - 1) / 2);
-      auto& count = tab.Counts[static_cast<std::size_t>(n - 1)];
-      if (count >= kMaxEntriesPerLength) return false;
-      tab.Keys(n)[count] = KeyFormOf(line.substr(0, p - 1));
-      tab.Texts(n)[count] = line.substr(p);
-      ++count;
-      return true;
+      out.kind = TableLineKind::Entry;
+      out.keyLength = static_cast<int>((p - 1) / 2);
+      out.key = line.substr(0, p - 1);
+      out.text = line.substr(p);
+      return out;
     }
     if (first == '(' && c == ')') {
-      auto& count = tab.Counts[4];
-      if (count >= kBookmarkSlots) return false;
-      tab.MarkKeys[count] = line.substr(1, p - 2);
-      tab.MarkValues[count] = line.substr(p);
+      out.kind = TableLineKind::Bookmark;
+      out.key = line.substr(1, p - 2);
+      out.text = line.substr(p);
+      return out;
+    }
+    if (first == '[' && c == ']') {  // the last "]" wins, and an "=" after it still makes an entry
+      out.kind = TableLineKind::Name;
+      out.setsName = true;
+      out.name = line.substr(1, p - 2);
+    }
+  }
+  return out;
+}
+
+bool ApplyTableLine(Tab& tab, const TableLine& line) {
+  if (line.setsName) tab.TableName = line.name;
+  switch (line.kind) {
+    case TableLineKind::EndCode:
+      tab.EndCode = std::string(line.text);
+      return true;
+    case TableLineKind::LineBreak:
+      tab.LineBreakCode = std::string(line.text);
+      return true;
+    case TableLineKind::Entry: {
+      const int n = line.keyLength;
+      auto& count = tab.Counts[static_cast<std::size_t>(n - 1)];
+      if (count >= kMaxEntriesPerLength) return false;
+      tab.Keys(n)[count] = KeyFormOf(line.key);
+      tab.Texts(n)[count] = line.text;
       ++count;
       return true;
     }
-    if (first == '[' && c == ']') tab.TableName = line.substr(1, p - 2);  // the last "]" wins
+    case TableLineKind::Bookmark: {
+      auto& count = tab.Counts[4];
+      if (count >= kBookmarkSlots) return false;
+      tab.MarkKeys[count] = line.key;
+      tab.MarkValues[count] = line.text;
+      ++count;
+      return true;
+    }
+    case TableLineKind::Length:
+    case TableLineKind::Name:
+    case TableLineKind::NoForm:
+      return true;
   }
   return true;
 }
-
-}  // namespace
 
 TableLoadResult LoadTable(Tab& tab, const std::filesystem::path& file) {
   if (file.empty()) return {};
@@ -63,23 +91,9 @@ TableLoadResult LoadTableFromText(Tab& tab, std::string_view content) {
   tab.Counts.fill(0);
 
   TableLoadResult result;
-  std::string line;
-  line.reserve(kMaxLine + 1);
-  const auto endLine = [&] {
-    if (!ApplyLine(tab, line)) ++result.LinesLeftOut;
-    line.clear();
-  };
-  std::size_t i = 0;
-  for (; i < content.size(); ++i) {
-    const char c = content[i];
-    if (c == kEndOfFile) break;
-    if (c == '\n') {
-      endLine();
-    } else if (c != '\r') {  // CR LF ends a line at its LF; a lone CR is dropped
-      line += c;
-    }
-  }
-  if (!line.empty()) endLine();
+  ForEachTableLine(content, [&](std::size_t, std::string_view line) {
+    if (!ApplyTableLine(tab, ClassifyTableLine(line))) ++result.LinesLeftOut;
+  });
   return result;
 }
 
