@@ -1,0 +1,25 @@
+# The Debian package that `cpack -G DEB` builds from the install rules (scripts/package.sh).
+set(VEXIL_PACKAGE_MAINTAINER "Vexil developers <vexil@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vexil)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${VEXIL_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex editor for translating cartridge game ROM images")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vexil shows a ROM image's bytes in hexadecimal beside the same bytes decoded through a \
+character table (.tbl), finds text whose encoding is not known yet by relative search, encodes \
+typed text back through the table, and dumps text to a file and inserts it again. The window's \
+interface is Polish. vexil-cli does the same to files from scripts and makefiles.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEXIL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The dependencies come from the shared libraries the programs link (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
