@@ -7,11 +7,12 @@ set(CPACK_PACKAGE_NAME vexil)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${VEXIL_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex editor for translating cartridge game ROM images")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vexil shows a ROM image's bytes in hexadecimal beside the same bytes decoded through a \
-character table (.tbl), finds text whose encoding is not known yet by relative search, encodes \
-typed text back through the table, and dumps text to a file and inserts it again. The window's \
-interface is Polish. vexil-cli does the same to files from scripts and makefiles.")
+# Wrapped by hand: dpkg shows the long description line by line.
+set(CPACK_PACKAGE_DESCRIPTION [[Vexil shows a ROM image's bytes in hexadecimal beside the same bytes
+decoded through a character table (.tbl), finds text whose encoding is not
+known yet by relative search, encodes typed text back through the table, and
+dumps text to a file and inserts it again. The window's interface is Polish.
+vexil-cli does the same to files, for scripts and makefiles.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -21,5 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies come from the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own dialogs in Polish, as the program asks for them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
 include(CPack)
