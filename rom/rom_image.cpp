@@ -7,12 +7,15 @@
 
 namespace vexil {
 
-bool RomImage::LoadRom(const std::filesystem::path& file) {
+bool RomImage::LoadRom(const std::filesystem::path& file, LoadMode mode) {
   FreeRom();
   // Clearing the read-only attribute is what opening a ROM promises; the read does not need it, so
   // a file we may not chmod (someone else's) still opens.
   try {
-    if (std::filesystem::is_regular_file(file) && IsReadOnly(file)) SetReadOnly(file, false);
+    if (mode == LoadMode::MakeWritable && std::filesystem::is_regular_file(file) &&
+        IsReadOnly(file)) {
+      SetReadOnly(file, false);
+    }
   } catch (const std::exception&) {
   }
   InputFile input(file);

@@ -12,6 +12,11 @@ namespace vexil {
 
 constexpr std::uint32_t kMaxRomSize = 0x2800000;  // 41,943,040 bytes
 
+enum class LoadMode {
+  MakeWritable,  // the window's open: a file whose owner lacks write permission gets it back
+  KeepMode       // a reader that must leave the file exactly as it was, its mode included
+};
+
 class RomImage {
  public:
   // queries
@@ -22,9 +27,9 @@ class RomImage {
 
   // commands
   // Loads the whole file. False, with nothing held, when the file is larger than kMaxRomSize.
-  // A file whose owner lacks write permission gets it back, so that saving over it later works.
-  // Raises EInOutError when the file cannot be read; nothing is held then either.
-  bool LoadRom(const std::filesystem::path& file);
+  // With MakeWritable a file whose owner lacks write permission gets it back, so that saving over
+  // it later works. Raises EInOutError when the file cannot be read; nothing is held then either.
+  bool LoadRom(const std::filesystem::path& file, LoadMode mode = LoadMode::MakeWritable);
   // Writes the whole image, replacing the file safely; raises EInOutError on failure, leaving the
   // old file whole. Always true otherwise.
   bool SaveRom(const std::filesystem::path& file) const;

@@ -97,6 +97,10 @@ TableLoadResult LoadTableFromText(Tab& tab, std::string_view content) {
   return result;
 }
 
+std::filesystem::path TableBesideRom(const std::filesystem::path& rom) {
+  return ChangeFileExt(rom, ".tbl");
+}
+
 std::string TableFileText(const Tab& tab) {
   std::string out;
   const auto put = [&](std::string_view a, std::string_view b = {}, std::string_view c = {},

@@ -30,6 +30,10 @@ TableLoadResult LoadTableFromText(Tab& tab, std::string_view content);
 // leaves it whole.
 void SaveTable(const Tab& tab, const std::filesystem::path& file);
 
+// The table that opening a ROM loads with it: the file beside the ROM, of the same name with the
+// extension ".tbl" (replacing the ROM's, or added when it has none).
+std::filesystem::path TableBesideRom(const std::filesystem::path& rom);
+
 // The bytes SaveTable writes.
 std::string TableFileText(const Tab& tab);
 

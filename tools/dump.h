@@ -36,6 +36,9 @@ struct DumpMarks {
   bool EndBeforeStart() const { return End() < Start(); }
 
   // commands
+  // The marks that the cursor on a row sets: its first byte, its last.
+  void SetStartRow(std::int64_t row) { DumpStart = row * 16; }
+  void SetEndRow(std::int64_t row) { DumpEnd = row * 16 + 15; }
   void Clear() { *this = {}; }
 };
 

@@ -6,6 +6,7 @@
 #include "rom/rom_image.h"
 #include "tools/dump.h"
 #include "tools/insert.h"
+#include "tools/messages.h"
 #include "ui/main/form1.h"
 
 namespace vexil {
@@ -20,33 +21,18 @@ void ShowRefusal(Interaction& interaction, const QString& text) {
   interaction.ShowMessageBox(refusal);
 }
 
-QString InsertRefusalText(InsertResult result) {
-  switch (result) {
-    case InsertResult::NoStartOffset:
-      return QStringLiteral("Pierwsza linia pliku nie podaje adresu startu.");
-    case InsertResult::StartOutside:
-      return QStringLiteral("Adres startu leży poza plikiem ROM.");
-    case InsertResult::PastEnd:
-      return QStringLiteral("Tekst nie mieści się w pliku ROM: sięga za jego koniec.");
-    case InsertResult::Written:
-    case InsertResult::NoImage:
-      break;
-  }
-  return {};
-}
-
 }  // namespace
 
 void TForm1::AdresStartu1Click() {
   const std::int64_t row = std::int64_t{Scroll->value()} + view_.CursorRow;
-  dumpMarks_.DumpStart = row * 16;
+  dumpMarks_.SetStartRow(row);
   SetStatus(2, QStringLiteral("Pobrał Adres Startu"));
   SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpStart), view_.AddressDigits));
 }
 
 void TForm1::AdresKoca1Click() {
   const std::int64_t row = std::int64_t{Scroll->value()} + view_.CursorRow;
-  dumpMarks_.DumpEnd = row * 16 + 15;
+  dumpMarks_.SetEndRow(row);
   SetStatus(2, QStringLiteral("Pobrał Adres Końca"));
   SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpEnd), view_.AddressDigits));
 }
@@ -57,7 +43,7 @@ void TForm1::Zrzucaj1Click() {
   WaitGuard wait(*this);
   if (!dumpMarks_.BothSet()) return;
   if (dumpMarks_.EndBeforeStart()) {
-    ShowRefusal(interaction_, QStringLiteral("Adres końca jest przed adresem startu."));
+    ShowRefusal(interaction_, QString::fromUtf8(kEndBeforeStartText.Polish));
     return;
   }
   if (!saveD_.Execute(interaction_)) return;
@@ -79,7 +65,7 @@ void TForm1::Wklejzpliku1Click() {
   const InsertPlan plan = InsertFromFile(NativePath(openD_.FileName()), tab_, rom_);
   if (plan.result == InsertResult::NoImage) return;
   if (plan.result != InsertResult::Written) {
-    ShowRefusal(interaction_, InsertRefusalText(plan.result));
+    ShowRefusal(interaction_, QString::fromUtf8(InsertRefusalText(plan.result).Polish));
     return;
   }
   // The page must show the bytes now in the image: copying, and text entry over a selection,

@@ -6,6 +6,7 @@
 #include "rom/rom_image.h"
 #include "table/tab.h"
 #include "table/table_file.h"
+#include "tools/messages.h"
 #include "ui/main/form1.h"
 #include "widgets/string_grid.h"
 
@@ -27,7 +28,7 @@ void TForm1::OpenRom(const QString& path) {
       // Nothing is held any more: the window goes back to showing no file.
       Button2Click();
       MessageRequest refusal;
-      refusal.text = QStringLiteral("Nieobsługuje większych\r\n plików niż 40MB.");
+      refusal.text = QString::fromUtf8(kRomTooLargeText.Polish);
       refusal.caption = QStringLiteral("Błąd!");
       refusal.buttons = QMessageBox::Ok;
       interaction_.ShowMessageBox(refusal);
@@ -36,7 +37,7 @@ void TForm1::OpenRom(const QString& path) {
     romFreed_ = false;
     romFileName_ = path;
     ClearBookmarkMenu();
-    const std::filesystem::path tablePath = ChangeFileExt(NativePath(path), ".tbl");
+    const std::filesystem::path tablePath = TableBesideRom(NativePath(path));
     if (TableBesideExists(path)) {
       LoadTableFile(tablePath);
       tab_.TableFile = tablePath.string();
@@ -119,7 +120,7 @@ void TForm1::SetCaption(bool withFiles) {
 }
 
 bool TForm1::TableBesideExists(const QString& path) const {
-  return FileExists(ChangeFileExt(NativePath(path), ".tbl"));
+  return FileExists(TableBesideRom(NativePath(path)));
 }
 
 void TForm1::WaitMessageExit() {

@@ -1,9 +1,12 @@
 // Opening, closing and saving the character table.
 #include <QScrollBar>
 
+#include <string>
+
 #include "platform/files.h"
 #include "table/tab.h"
 #include "table/table_file.h"
+#include "tools/messages.h"
 #include "ui/main/form1.h"
 
 namespace vexil {
@@ -15,9 +18,7 @@ void TForm1::LoadTableFile(const std::filesystem::path& file) {
 void TForm1::ReportLinesLeftOut(std::size_t lines) {
   if (lines == 0) return;
   interaction_.ShowMessage(
-      QStringLiteral(
-          "Pominięto %1 wpisów: tablica mieści 255 wpisów każdej długości i 20 zakładek.")
-          .arg(lines));
+      QString::fromUtf8(Format(kLinesLeftOutText.Polish, {std::to_string(lines)})));
 }
 
 void TForm1::UseAsciiTable() {
