@@ -1,0 +1,296 @@
+#include "cli/messages.h"
+
+namespace vexil::cli {
+
+// --- the program -------------------------------------------------------------------------------
+
+const Message kProgramHelpHead{
+    R"(Użycie: vexil-cli POLECENIE ARGUMENTY... [OPCJE]
+Polecenia edytora Vexil dla skryptów: te same tablice, ten sam format zrzutu i te same bajty co okno.
+
+Polecenia:
+)",
+    R"(Usage: vexil-cli SUBCOMMAND ARGUMENTS... [OPTIONS]
+The Vexil editor's commands for scripts: the same tables, the same dump format and the same bytes
+as the window.
+
+Subcommands:
+)",
+};
+
+const Message kProgramHelpTail{
+    R"(
+Liczby: dziesiętnie (4096), szesnastkowo z przedrostkiem 0x (0x1000) lub z końcowym h (1000h).
+Tablica: --table PLIK (-t), inaczej tablica obok pliku ROM (ta sama nazwa z .tbl), inaczej
+wbudowana tablica ASCII.
+Kodowanie tekstu: --encoding utf8|cp1250; domyślnie utf8, gdy locale używa UTF-8.
+Komunikaty po angielsku, gdy LC_ALL, LC_MESSAGES lub LANG zaczyna się od "en", inaczej po polsku.
+Kod wyjścia: 0 sukces, 1 odmowa lub błąd, 2 błąd użycia.
+
+  vexil-cli POLECENIE --help   opis polecenia
+  vexil-cli --version          wersja programu
+)",
+    R"(
+Numbers: decimal (4096), hex with the prefix 0x (0x1000) or a trailing h (1000h).
+Table: --table FILE (-t), else the table beside the ROM (the same name with .tbl), else the
+built-in ASCII table.
+Text encoding: --encoding utf8|cp1250; utf8 by default when the locale uses UTF-8.
+Messages in English when LC_ALL, LC_MESSAGES or LANG begins with "en", else in Polish.
+Exit status: 0 success, 1 a refusal or an error, 2 a usage error.
+
+  vexil-cli SUBCOMMAND --help   the subcommand's help
+  vexil-cli --version           the program's version
+)",
+};
+
+const Message kVersionText{"vexil-cli %1\n", "vexil-cli %1\n"};
+
+// --- usage errors ------------------------------------------------------------------------------
+
+const Message kNoSubcommand{"brak polecenia", "no subcommand given"};
+const Message kUnknownSubcommand{"nieznane polecenie '%1'", "unknown subcommand '%1'"};
+const Message kUnknownOption{"nieznana opcja '%1'", "unknown option '%1'"};
+const Message kOptionNeedsValue{"opcja '%1' wymaga wartości", "option '%1' needs a value"};
+const Message kOptionTakesNoValue{"opcja '%1' nie przyjmuje wartości",
+                                  "option '%1' takes no value"};
+const Message kTooFewArguments{"za mało argumentów", "too few arguments"};
+const Message kTooManyArguments{"za dużo argumentów: '%1'", "too many arguments: '%1'"};
+const Message kNotANumber{"'%1' nie jest liczbą (dziesiętnie, 0x... lub ...h)",
+                          "'%1' is not a number (decimal, 0x... or ...h)"};
+const Message kUnknownEncoding{"nieznane kodowanie '%1' (utf8 lub cp1250)",
+                               "unknown encoding '%1' (utf8 or cp1250)"};
+const Message kNotUtf8{"'%1' nie jest poprawnym tekstem UTF-8", "'%1' is not valid UTF-8"};
+const Message kTryHelp{"spróbuj '%1 --help'", "try '%1 --help'"};
+const Message kStandardOutput{"standardowe wyjście", "standard output"};
+const Message kOutputFailed{"Zapis nie powiódł się: %1", "Writing failed: %1"};
+
+const Message kEntryLeftOut{
+    "Wpis pominięty: tablica ma już 255 wpisów o kluczu %1-bajtowym.",
+    "Entry left out: the table already holds 255 entries with %1-byte keys.",
+};
+const Message kBookmarkLeftOut{
+    "Zakładka pominięta: tablica ma już 20 zakładek.",
+    "Bookmark left out: the table already holds 20 bookmarks.",
+};
+
+// --- decode ------------------------------------------------------------------------------------
+
+const Message kDecodeSummary{
+    "tekst bajtów ROM-u przez tablicę, jak w kolumnie tekstu",
+    "the text of ROM bytes through the table, as the text column shows it",
+};
+
+const Message kDecodeHelp{
+    R"(Użycie: vexil-cli decode ROM ADRES DŁUGOŚĆ [--line] [-t TABLICA] [--encoding KOD]
+Wypisuje tekst, który kolumna tekstu okna pokazuje dla DŁUGOŚĆ bajtów od ADRES: wiersze po 16
+bajtów od ADRES, jeden wiersz w linii ("#" za bajt bez wpisu). Długość za końcem pliku jest
+przycinana do końca; ADRES na końcu pliku lub dalej to odmowa.
+
+Opcje:
+  --line                 cały zakres jako jeden tekst, bez podziału na wiersze
+  -t, --table PLIK       tablica znaków (domyślnie tablica obok ROM-u lub ASCII)
+  --encoding utf8|cp1250 kodowanie wypisywanego tekstu
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli decode ROM OFFSET LENGTH [--line] [-t TABLE] [--encoding ENC]
+Prints the text that the window's text column shows for LENGTH bytes from OFFSET: rows of 16
+bytes from OFFSET, one row per line ("#" for a byte no entry covers). A length past the end of the
+file is cut at the end; an OFFSET at or past the end is refused.
+
+Options:
+  --line                 the whole range as one text, not cut into rows
+  -t, --table FILE       the character table (default: the table beside the ROM, or ASCII)
+  --encoding utf8|cp1250 the encoding of the text printed
+  -h, --help             this help
+)",
+};
+
+const Message kOffsetOutside{
+    "Adres %1 leży poza plikiem ROM (%2 bajtów).",
+    "The offset %1 lies outside the ROM file (%2 bytes).",
+};
+
+// --- dump --------------------------------------------------------------------------------------
+
+const Message kDumpSummary{
+    "zrzut zakresu do pliku tekstowego, jak \"Zrzucaj...\" okna",
+    "a dump of a range to a text file, as the window's \"Zrzucaj...\"",
+};
+
+const Message kDumpHelp{
+    R"(Użycie: vexil-cli dump ROM START KONIEC [--rows] [-o PLIK] [-t TABLICA]
+Zapisuje dokładnie ten plik, który zapisuje zrzut okna: nagłówek z zakresem, bloki po 20 wierszy
+i <END>. START i KONIEC to znaczniki, które okno ustawia kursorem na tych bajtach: początek wiersza
+bajtu START i ostatni bajt wiersza bajtu KONIEC. Bez -o zrzut idzie na standardowe wyjście.
+
+Opcje:
+  --rows                 START i KONIEC to numery wierszy (po 16 bajtów), nie adresy
+  -o, --output PLIK      zapisuje zrzut do PLIK (bezpiecznie, nazwa taka, jak podana)
+  -t, --table PLIK       tablica znaków (domyślnie tablica obok ROM-u lub ASCII)
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli dump ROM START END [--rows] [-o FILE] [-t TABLE]
+Writes exactly the file that the window's dump writes: the header with the range, blocks of 20
+rows and <END>. START and END are the marks that the window sets with the cursor on those bytes:
+the start of START's row and the last byte of END's row. Without -o the dump goes to standard
+output.
+
+Options:
+  --rows                 START and END are row numbers (of 16 bytes), not offsets
+  -o, --output FILE      writes the dump to FILE (safely, under the name as given)
+  -t, --table FILE       the character table (default: the table beside the ROM, or ASCII)
+  -h, --help             this help
+)",
+};
+
+const Message kRowTooLarge{"numer wiersza %1 jest za duży", "row number %1 is too large"};
+
+// --- insert ------------------------------------------------------------------------------------
+
+const Message kInsertSummary{
+    "wstawienie pliku zrzutu do ROM-u, jak \"Wstaw z pliku...\" okna",
+    "the insert of a dump file into the ROM, as the window's \"Wstaw z pliku...\"",
+};
+
+const Message kInsertHelp{
+    R"(Użycie: vexil-cli insert ROM ZRZUT [-o PLIK] [--all-lines] [-t TABLICA]
+Wstawia pierwszą linię tekstu pliku ZRZUT przez tablicę od adresu startu z jego nagłówka, jak
+"Wstaw z pliku..." okna, z tymi samymi odmowami. Wszystkie bajty są wyliczane przed zapisem: przy
+odmowie nic nie jest zapisywane. ROM jest zapisywany bezpiecznie, w miejscu albo do -o.
+
+Opcje:
+  --all-lines            wstawia też dalsze linie tekstu, jedna po drugiej od adresu startu, aż
+                         do linii z <END> (dla zrzutu z kilku bloków)
+  -o, --output PLIK      zapisuje wynik do PLIK; ROM zostaje bez zmian
+  -t, --table PLIK       tablica znaków (domyślnie tablica obok ROM-u lub ASCII)
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli insert ROM DUMP [-o FILE] [--all-lines] [-t TABLE]
+Inserts the first text line of the file DUMP through the table from the start offset of its
+header, as the window's "Wstaw z pliku..." does, with the same refusals. Every byte is worked out
+before anything is written: a refusal writes nothing. The ROM is written safely, in place or to -o.
+
+Options:
+  --all-lines            inserts the text lines after the first too, one after another from the
+                         start offset, up to the line with <END> (for a dump of several blocks)
+  -o, --output FILE      writes the result to FILE; the ROM stays as it is
+  -t, --table FILE       the character table (default: the table beside the ROM, or ASCII)
+  -h, --help             this help
+)",
+};
+
+// --- find, pointer, relsearch, table -----------------------------------------------------------
+
+const Message kFindSummary{
+    "wyszukiwanie tekstu przez tablicę lub bajtów szesnastkowo",
+    "a search for text through the table, or for hex bytes",
+};
+
+const Message kFindHelp{
+    R"(Użycie: vexil-cli find ROM TEKST [--hex] [--first] [--from ADRES] [-t TABLICA]
+Wypisuje każde miejsce TEKST w pliku ROM (także nakładające się), jedno w linii: adres
+szesnastkowo i dziesiętnie. TEKST jest kodowany przez tablicę, jak w wyszukiwaniu okna. Kod
+wyjścia 1, gdy nic nie znaleziono.
+
+Opcje:
+  --hex                  TEKST to cyfry szesnastkowe bajtów ("8140")
+  --first                tylko pierwsze miejsce
+  --from ADRES           szuka od ADRES
+  -t, --table PLIK       tablica znaków (domyślnie tablica obok ROM-u lub ASCII)
+  --encoding utf8|cp1250 kodowanie argumentu TEKST
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli find ROM TEXT [--hex] [--first] [--from OFFSET] [-t TABLE]
+Prints every place of TEXT in the ROM (overlapping ones too), one per line: the offset in hex and
+in decimal. TEXT is encoded through the table, as the window's search does. Exit status 1 when
+nothing is found.
+
+Options:
+  --hex                  TEXT is the hex digits of the bytes ("8140")
+  --first                only the first place
+  --from OFFSET          searches from OFFSET on
+  -t, --table FILE       the character table (default: the table beside the ROM, or ASCII)
+  --encoding utf8|cp1250 the encoding of the argument TEXT
+  -h, --help             this help
+)",
+};
+
+const Message kPointerSummary{
+    "16-bitowe wskaźniki do adresu",
+    "the 16-bit pointers to an offset",
+};
+
+const Message kPointerHelp{
+    R"(Użycie: vexil-cli pointer ROM ADRES [--first]
+Wypisuje każde miejsce dwóch bajtów 16-bitowego wskaźnika do ADRES, jak wyszukiwanie wskaźnika
+okna, jedno w linii: adres szesnastkowo i dziesiętnie. Kod wyjścia 1, gdy nic nie znaleziono.
+
+Opcje:
+  --first                tylko pierwsze miejsce
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli pointer ROM OFFSET [--first]
+Prints every place of the two bytes of the 16-bit pointer to OFFSET, as the window's pointer
+search does, one per line: the offset in hex and in decimal. Exit status 1 when nothing is found.
+
+Options:
+  --first                only the first place
+  -h, --help             this help
+)",
+};
+
+const Message kRelsearchSummary{
+    "wyszukiwanie względne słowa o nieznanym kodowaniu",
+    "the relative search for a word of unknown encoding",
+};
+
+const Message kRelsearchHelp{
+    R"(Użycie: vexil-cli relsearch ROM SŁOWO [--alphabet] [--encoding KOD]
+Wypisuje każde miejsce, w którym bajty mają te same różnice co litery SŁOWA, jedno w linii: adres
+szesnastkowo i dziesiętnie. Kod wyjścia 1, gdy nic nie znaleziono.
+
+Opcje:
+  --alphabet             wypisuje zamiast tego alfabet z pierwszego miejsca jako linie pliku
+                         tablicy (CR LF), do zapisania jako .tbl
+  --encoding utf8|cp1250 kodowanie argumentu SŁOWO
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli relsearch ROM WORD [--alphabet] [--encoding ENC]
+Prints every place where the bytes differ as the letters of WORD do, one per line: the offset in
+hex and in decimal. Exit status 1 when nothing is found.
+
+Options:
+  --alphabet             prints instead the alphabet from the first place as table file lines
+                         (CR LF), to be saved as a .tbl
+  --encoding utf8|cp1250 the encoding of the argument WORD
+  -h, --help             this help
+)",
+};
+
+const Message kTableSummary{
+    "sprawdzenie pliku tablicy",
+    "a check of a table file",
+};
+
+const Message kTableHelp{
+    R"(Użycie: vexil-cli table TABLICA [--strict]
+Wypisuje nazwę tablicy, kody, liczby wpisów według długości klucza i zakładki; na standardowe
+wyjście błędów linie pominięte i dlaczego oraz wpisy, które nigdy nie pasują lub nigdy nie są
+osiągane.
+
+Opcje:
+  --strict               kod wyjścia 1, gdy jest jakakolwiek uwaga
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli table TABLE [--strict]
+Prints the table's name, the codes, the counts of entries by key length and the bookmarks; on
+standard error the lines left out and why, and the entries that can never match or never be
+reached.
+
+Options:
+  --strict               exit status 1 when there is any finding
+  -h, --help             this help
+)",
+};
+
+}  // namespace vexil::cli

@@ -1,0 +1,58 @@
+// Every text of vexil-cli in Polish and English: the help of the program and of each subcommand,
+// the usage errors and the messages about files. Texts the window shows too are the core's
+// (tools/messages.h). "%1", "%2": the arguments, filled by Format.
+#pragma once
+
+#include "tools/messages.h"
+
+namespace vexil::cli {
+
+// The program's help: the head, one line per subcommand (name and summary), the tail.
+extern const Message kProgramHelpHead;
+extern const Message kProgramHelpTail;
+extern const Message kVersionText;  // "%1": the version
+
+// Usage errors.
+extern const Message kNoSubcommand;
+extern const Message kUnknownSubcommand;  // "%1": the word
+extern const Message kUnknownOption;      // "%1": the option as given
+extern const Message kOptionNeedsValue;   // "%1": the option
+extern const Message kOptionTakesNoValue;
+extern const Message kTooFewArguments;
+extern const Message kTooManyArguments;  // "%1": the first one too many
+extern const Message kNotANumber;        // "%1": the text
+extern const Message kUnknownEncoding;   // "%1": the text
+extern const Message kNotUtf8;           // "%1": the text
+extern const Message kTryHelp;           // "%1": "vexil-cli" or "vexil-cli SUB"
+extern const Message kStandardOutput;    // the name of standard output in messages
+extern const Message kOutputFailed;      // "%1": the system's text
+
+// Lines a table leaves out, one message per line.
+extern const Message kEntryLeftOut;     // "%1": the key length
+extern const Message kBookmarkLeftOut;  // no argument
+
+// decode
+extern const Message kDecodeSummary;
+extern const Message kDecodeHelp;
+extern const Message kOffsetOutside;  // "%1": the offset in hex, "%2": the ROM's size
+
+// dump
+extern const Message kDumpSummary;
+extern const Message kDumpHelp;
+extern const Message kRowTooLarge;  // "%1": the row number
+
+// insert
+extern const Message kInsertSummary;
+extern const Message kInsertHelp;
+
+// find, pointer, relsearch, table
+extern const Message kFindSummary;
+extern const Message kFindHelp;
+extern const Message kPointerSummary;
+extern const Message kPointerHelp;
+extern const Message kRelsearchSummary;
+extern const Message kRelsearchHelp;
+extern const Message kTableSummary;
+extern const Message kTableHelp;
+
+}  // namespace vexil::cli
