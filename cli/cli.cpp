@@ -28,7 +28,7 @@ constexpr OptionSpec kFindOptions[] = {
     {"hex", 0, false}, {"first", 0, false}, {"from", 0, true}, kTableOption, kEncodingOption};
 constexpr OptionSpec kPointerOptions[] = {{"first", 0, false}};
 constexpr OptionSpec kRelsearchOptions[] = {{"alphabet", 0, false}, kEncodingOption};
-constexpr OptionSpec kTableCheckOptions[] = {{"strict", 0, false}};
+constexpr OptionSpec kTableCheckOptions[] = {{"strict", 0, false}, kEncodingOption};
 
 const Subcommand kSubcommands[] = {
     {"decode", RunDecode, kDecodeOptions, 3, 3, kDecodeSummary, kDecodeHelp},

@@ -293,4 +293,40 @@ Options:
 )",
 };
 
+// The report of `table`.
+const Message kTableName{"Nazwa: %1", "Name: %1"};
+const Message kTableLineBreakCode{"Kod końca linii (*): %1", "Line break code (*): %1"};
+const Message kTableEndCode{"Kod końca (/): %1", "End code (/): %1"};
+const Message kTableNone{"(brak)", "(none)"};
+const Message kTableEntries{"Wpisy z kluczem %1-bajtowym: %2", "Entries with %1-byte keys: %2"};
+const Message kTableBookmarks{"Zakładki: %1", "Bookmarks: %1"};
+const Message kTableLinesLeftOut{"Linie pominięte: %1", "Lines left out: %1"};
+const Message kTableFindings{"Uwagi: %1", "Findings: %1"};
+
+// Its findings; entry findings follow the entry as the file writes it.
+const Message kTableLineLength{
+    "Linia pominięta: ma %1 znaków, a linia tablicy ma od 2 do 127 znaków.",
+    "Line ignored: it has %1 characters, and a table line has 2 to 127.",
+};
+const Message kTableNoForm{
+    "Linia pominięta: nie jest wpisem, zakładką, nazwą ani kodem.",
+    "Line ignored: it is no entry, bookmark, name or code.",
+};
+const Message kTableNeverMatches{
+    "Nigdy nie pasuje do bajtu: klucz ma znaki inne niż cyfry 0-9 i A-F.",
+    "Never matches a byte: the key holds characters other than the digits 0-9 and A-F.",
+};
+const Message kTableNeverReached{
+    "Nigdy nie jest osiągany: wpis z linii %1 ma już ten klucz.",
+    "Never reached: the entry of line %1 already takes this key.",
+};
+const Message kTableNameReplaced{
+    "Nazwa [%1] zastąpiona nazwą z linii %2.",
+    "The name [%1] is replaced by the name of line %2.",
+};
+const Message kTableCodeReplaced{
+    "Kod %1=%2 zastąpiony kodem z linii %3.",
+    "The code %1=%2 is replaced by the code of line %3.",
+};
+
 }  // namespace vexil::cli

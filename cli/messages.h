@@ -55,4 +55,20 @@ extern const Message kRelsearchHelp;
 extern const Message kTableSummary;
 extern const Message kTableHelp;
 
+// table: the report ("%1": the value) and the findings
+extern const Message kTableName;           // "%1": the name
+extern const Message kTableLineBreakCode;  // "%1": the code
+extern const Message kTableEndCode;        // "%1": the code
+extern const Message kTableNone;           // for a name or code the table lacks
+extern const Message kTableEntries;        // "%1": the key length, "%2": the count
+extern const Message kTableBookmarks;      // "%1": the count; the bookmarks follow
+extern const Message kTableLinesLeftOut;   // "%1": the count
+extern const Message kTableFindings;       // "%1": the count
+extern const Message kTableLineLength;     // "%1": the line's length
+extern const Message kTableNoForm;
+extern const Message kTableNeverMatches;
+extern const Message kTableNeverReached;  // "%1": the line of the entry that takes the key
+extern const Message kTableNameReplaced;  // "%1": the name, "%2": the line that replaces it
+extern const Message kTableCodeReplaced;  // "%1": "*" or "/", "%2": the code, "%3": the line
+
 }  // namespace vexil::cli

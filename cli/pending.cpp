@@ -21,17 +21,5 @@ int RunDump(const Args& args, Context&) {
 int RunInsert(const Args& args, Context&) {
   return NotYet(args);
 }
-int RunFind(const Args& args, Context&) {
-  return NotYet(args);
-}
-int RunPointer(const Args& args, Context&) {
-  return NotYet(args);
-}
-int RunRelsearch(const Args& args, Context&) {
-  return NotYet(args);
-}
-int RunTable(const Args& args, Context&) {
-  return NotYet(args);
-}
 
 }  // namespace vexil::cli

@@ -1,0 +1,47 @@
+// relsearch: every place where the bytes differ as the word's letters do, or the provisional
+// alphabet that the window builds from the first of them.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/hits.h"
+#include "rom/rom_image.h"
+#include "rom/search.h"
+#include "table/tab.h"
+#include "table/table_file.h"
+
+namespace vexil::cli {
+
+std::string AlphabetLines(std::int16_t lowerBase, std::int16_t upperBase) {
+  Tab tab;
+  if (!WriteAlphabet(tab, lowerBase, upperBase)) return {};
+  // A table of the alphabet's entries alone: the file SaveTable writes, without its last, empty
+  // line.
+  std::string text = TableFileText(tab);
+  text.resize(text.size() - 2);
+  return text;
+}
+
+int RunRelsearch(const Args& args, Context& context) {
+  const std::filesystem::path romFile = args.positional[0];
+  const std::string word = FromArgument(args.positional[1], context);
+  RomImage rom;
+  LoadRomFile(romFile, rom, LoadMode::KeepMode, context);
+
+  if (!args.Has("alphabet")) {
+    const std::vector<std::uint32_t> hits = AllRelativeMatches(rom.RomData(), rom.RomSize(), word);
+    PrintHits(context.out, hits);
+    return hits.empty() ? kExitFailure : kExitSuccess;
+  }
+  std::uint32_t first = 0;
+  if (RelativeMatches(rom.RomData(), rom.RomSize(), word, &first, 1) == 0) return kExitFailure;
+  // As the window's first search with no table loaded: from the bases a run starts with.
+  SearchState search;
+  search.FindLetterBase(rom, word, first);
+  context.out << AlphabetLines(search.LowerBase, search.UpperBase);
+  return kExitSuccess;
+}
+
+}  // namespace vexil::cli

@@ -1,0 +1,81 @@
+// table: the check of a table file. The report of what the reader makes of it goes to stdout, each
+// finding to stderr with its line.
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "cli/cli.h"
+#include "cli/messages.h"
+#include "table/tab.h"
+#include "table/table_check.h"
+
+namespace vexil::cli {
+namespace {
+
+std::string Tr(const Message& message, const Context& context,
+               std::initializer_list<std::string_view> args = {}) {
+  return Format(message.In(context.language), args);
+}
+
+std::string OrNone(std::string_view bytes, const Context& context) {
+  return bytes.empty() ? Tr(kTableNone, context) : ForTerminal(bytes, context);
+}
+
+void Report(const TableCheck& check, Context& context) {
+  const Tab& tab = check.tab;
+  std::ostream& out = context.out;
+  out << Tr(kTableName, context, {OrNone(tab.TableName, context)}) << '\n'
+      << Tr(kTableLineBreakCode, context, {OrNone(tab.LineBreakCode, context)}) << '\n'
+      << Tr(kTableEndCode, context, {OrNone(tab.EndCode, context)}) << '\n';
+  for (int n = 1; n <= 4; ++n) {
+    out << Tr(kTableEntries, context, {std::to_string(n), std::to_string(tab.Count(n))}) << '\n';
+  }
+  out << Tr(kTableBookmarks, context, {std::to_string(tab.Counts[4])}) << '\n';
+  for (std::size_t k = 0; k < tab.Counts[4] && k < kBookmarkSlots; ++k) {
+    out << "  (" << ForTerminal(tab.MarkKeys[k], context) << ')'
+        << ForTerminal(tab.MarkValues[k], context) << '\n';
+  }
+  out << Tr(kTableLinesLeftOut, context, {std::to_string(check.linesLeftOut)}) << '\n'
+      << Tr(kTableFindings, context, {std::to_string(check.notes.size())}) << '\n';
+}
+
+// Each finding after the line's entry or bookmark as the file writes it, where it has one.
+std::string FindingText(const TableNote& note, const Context& context) {
+  const std::string entry =
+      ForTerminal(note.key, context) + "=" + ForTerminal(note.text, context) + ": ";
+  const std::string other = std::to_string(note.earlierLine);
+  switch (note.finding) {
+    case TableFinding::LineLength:
+      return Tr(kTableLineLength, context, {std::to_string(note.length)});
+    case TableFinding::NoForm:
+      return Tr(kTableNoForm, context);
+    case TableFinding::EntriesFull:
+      return entry + Tr(kEntryLeftOut, context, {std::to_string(note.keyLength)});
+    case TableFinding::BookmarksFull:
+      return "(" + ForTerminal(note.key, context) + ")" + ForTerminal(note.text, context) + ": " +
+             Tr(kBookmarkLeftOut, context);
+    case TableFinding::NeverMatches:
+      return entry + Tr(kTableNeverMatches, context);
+    case TableFinding::NeverReached:
+      return entry + Tr(kTableNeverReached, context, {other});
+    case TableFinding::NameReplaced:
+      return Tr(kTableNameReplaced, context, {ForTerminal(note.text, context), other});
+    case TableFinding::CodeReplaced:
+      return Tr(kTableCodeReplaced, context, {note.key, ForTerminal(note.text, context), other});
+  }
+  return {};
+}
+
+}  // namespace
+
+int RunTable(const Args& args, Context& context) {
+  const std::filesystem::path file = args.positional[0];
+  const TableCheck check = OnFile(file, [&] { return CheckTableFile(file); });
+  Report(check, context);
+  for (const TableNote& note : check.notes) {
+    Warn(context, file, note.line, FindingText(note, context));
+  }
+  return args.Has("strict") && !check.notes.empty() ? kExitFailure : kExitSuccess;
+}
+
+}  // namespace vexil::cli
