@@ -305,8 +305,8 @@ const Message kTableFindings{"Uwagi: %1", "Findings: %1"};
 
 // Its findings; entry findings follow the entry as the file writes it.
 const Message kTableLineLength{
-    "Linia pominięta: ma %1 znaków, a linia tablicy ma od 2 do 127 znaków.",
-    "Line ignored: it has %1 characters, and a table line has 2 to 127.",
+    "Linia pominięta: jej długość to %1, a linia tablicy ma od 2 do 127 znaków.",
+    "Line ignored: its length is %1, and a table line has 2 to 127 characters.",
 };
 const Message kTableNoForm{
     "Linia pominięta: nie jest wpisem, zakładką, nazwą ani kodem.",
