@@ -110,10 +110,11 @@ DumpFileLines ReadDumpLines(std::string_view content) {
   return lines;
 }
 
-std::vector<std::uint8_t> InsertBytes(const Tab& tab, std::string_view text) {
-  const Lookup lookup(tab);
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size());
+namespace {
+
+// Appends the bytes of one text line; true when the reading met "<END>".
+bool AppendInsertBytes(const Lookup& lookup, std::string_view text,
+                       std::vector<std::uint8_t>& out) {
   std::size_t p = 0;
   while (p < text.size()) {
     if (text[p] == '<' && p + 1 < text.size()) {
@@ -131,15 +132,42 @@ std::vector<std::uint8_t> InsertBytes(const Tab& tab, std::string_view text) {
           continue;
         }
       }
-      if (text.substr(p, 5) == "<END>") break;
+      if (text.substr(p, 5) == "<END>") return true;
     }
     lookup.AppendChar(out, text[p]);
     ++p;
   }
+  return false;
+}
+
+// Line 4 and the lines after it, split as ReadDumpLines splits them.
+template <class Visit>
+void ForEachTextLine(std::string_view content, Visit&& visit) {
+  std::size_t at = 0;
+  for (int number = 1; at < content.size(); ++number) {
+    std::size_t end = content.find('\n', at);
+    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (end == std::string_view::npos)
+      end = content.size();
+    else if (end > at && content[end - 1] == '\r')
+      --end;
+    if (number >= 4 && !visit(content.substr(at, end - at))) return;
+    at = next;
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> InsertBytes(const Tab& tab, std::string_view text) {
+  const Lookup lookup(tab);
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size());
+  AppendInsertBytes(lookup, text, out);
   return out;
 }
 
-InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t romSize) {
+InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t romSize,
+                      InsertLines which) {
   const DumpFileLines lines = ReadDumpLines(content);
   InsertPlan plan;
   const std::optional<std::int32_t> start = HeaderStartOffset(lines.header);
@@ -152,7 +180,15 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
     return plan;
   }
   plan.start = static_cast<std::uint32_t>(*start);
-  plan.bytes = InsertBytes(tab, lines.text);
+  if (which == InsertLines::First) {
+    plan.bytes = InsertBytes(tab, lines.text);
+  } else {
+    const Lookup lookup(tab);
+    plan.bytes.reserve(content.size());
+    ForEachTextLine(content, [&](std::string_view line) {
+      return !AppendInsertBytes(lookup, line, plan.bytes);
+    });
+  }
   plan.result =
       plan.bytes.size() > romSize - plan.start ? InsertResult::PastEnd : InsertResult::Written;
   return plan;

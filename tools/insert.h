@@ -1,6 +1,6 @@
-// Writing a dump file's text back into the image. Only the header (line 1) and the first text
-// line (line 4) are read; lines end at LF, with a CR just before it, and every other character,
-// a lone CR included, belongs to its line.
+// Writing a dump file's text back into the image. The window reads only the header (line 1) and
+// the first text line (line 4); InsertLines::All reads the text lines after it too. Lines end at
+// LF, with a CR just before it, and every other character, a lone CR included, belongs to its line.
 //
 // The forms of the text line, left to right:
 //   "<$HH>"          the byte HH (HexPairValue: digits other than 0-9 and A-F count as 0)
@@ -57,8 +57,15 @@ struct InsertPlan {
   std::vector<std::uint8_t> bytes;  // what the text stands for, worked out in full
 };
 
+enum class InsertLines {
+  First,  // the window's insert: line 4 alone
+  All     // line 4 and every line after it, one after another, up to the line where "<END>" is
+          // read (or the file's end): a dump of several blocks written back whole
+};
+
 // The insert of a file's content into an image of `romSize` bytes, not yet written.
-InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t romSize);
+InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t romSize,
+                      InsertLines lines = InsertLines::First);
 
 // Reads the file and writes its bytes into the image when the plan allows it. Nothing happens for
 // an empty path or when no image is held. A file that cannot be read raises EInOutError, a header

@@ -226,6 +226,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, RomImageLoadModes,
                                            ModeChange{0644, 0644}, ModeChange{0640, 0640},
                                            ModeChange{0777, 0777}));
 
+TEST_P(RomImageLoadModes, KeepModeLeavesTheModeAsItWas) {
+  const fs::path file = Dir() / "game.gb";
+  const std::string bytes = RomBytes(100);
+  WriteFile(file, bytes);
+  ASSERT_EQ(::chmod(file.c_str(), GetParam().before), 0);
+  RomImage rom;
+  // Mode 0000 is read by root alone; the mode must stay either way.
+  try {
+    EXPECT_TRUE(rom.LoadRom(file, LoadMode::KeepMode));
+    EXPECT_EQ(Held(rom), bytes);
+  } catch (const vexil::EInOutError& e) {
+    EXPECT_EQ(GetParam().before, 0000u) << e.what();
+  }
+  EXPECT_EQ(ModeOf(file), GetParam().before);
+}
+
 TEST_F(RomImageTest, ReadOnlyRomOpensAndSavesBack) {
   const fs::path file = Dir() / "game.gb";
   WriteFile(file, RomBytes(64));

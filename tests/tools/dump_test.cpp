@@ -260,5 +260,17 @@ TEST(DumpMarks, SetClearAndOrder) {
   EXPECT_EQ(marks.DumpEnd, -1);
 }
 
+TEST(DumpMarks, ARowMarksItsFirstAndLastByte) {
+  DumpMarks marks;
+  marks.SetStartRow(0);
+  marks.SetEndRow(0);
+  EXPECT_EQ(marks.DumpStart, 0);
+  EXPECT_EQ(marks.DumpEnd, 15);
+  marks.SetStartRow(0x100);
+  marks.SetEndRow(0x2FFFFF);
+  EXPECT_EQ(marks.DumpStart, 0x1000);
+  EXPECT_EQ(marks.DumpEnd, 0x2FFFFFF);
+}
+
 }  // namespace
 }  // namespace vexil::testing

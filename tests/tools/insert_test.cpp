@@ -161,6 +161,47 @@ TEST(PlanInsert, RefusalsAndWhatIsAccepted) {
   }
 }
 
+TEST(PlanInsert, AllLinesOneAfterAnotherUpToTheEnd) {
+  const Tab tab = MakeTab({{1, "41", "A"}, {1, "42", "B"}, {2, "80|$81", "th"}});
+  struct Case {
+    const char* name;
+    std::string content;
+    Bytes bytes;
+  };
+  const std::string head = "Start: 0 ( 2 )  End: 27F ( 639 )\r\n\r\n\r\n";
+  const Case cases[] = {
+      {"Blocks", head + "AB\r\n<!th>A\r\nB\r\n<END>", {0x41, 0x42, 0x80, 0x81, 0x41, 0x42}},
+      {"EndInsideALineStopsThere", head + "A\r\nB<END>A\r\nBBB\r\n", {0x41, 0x42}},
+      {"NothingAfterTheEndLine", head + "A\r\n<END>\r\nBBBB", {0x41}},
+      {"NoEndLine", head + "A\nB\n\nA", {0x41, 0x42, 0x41}},
+      {"ANameSwallowsTheEndForm", head + "<#<END>>A\r\nB\r\n<END>", {0x41, 0x42}},
+      {"LoneCrStaysInTheLine", head + "A\rB\r\nA", {0x41, 0x42, 0x41}},
+      {"LinesTwoAndThreeAreNotText", "Start: 0 ( 2 )\r\nAA\r\nBB\r\nA", {0x41}},
+      {"NoTextLine", head, {}},
+  };
+  for (const Case& c : cases) {
+    const InsertPlan plan = PlanInsert(tab, c.content, 64, InsertLines::All);
+    EXPECT_EQ(plan.result, InsertResult::Written) << c.name;
+    EXPECT_EQ(plan.start, 2u) << c.name;
+    EXPECT_EQ(plan.bytes, c.bytes) << c.name;
+    // The first line alone is what the window inserts.
+    EXPECT_EQ(PlanInsert(tab, c.content, 64).bytes, InsertBytes(tab, ReadDumpLines(c.content).text))
+        << c.name;
+  }
+}
+
+TEST(PlanInsert, AllLinesAreRefusedWholeWhenTheyRunPastTheEnd) {
+  const Tab tab = MakeTab({{1, "41", "A"}});
+  const std::string content = "Start: 0 ( 4 )\r\n\r\n\r\nAA\r\nAA\r\n<END>";
+  EXPECT_EQ(PlanInsert(tab, content, 8, InsertLines::All).result, InsertResult::Written);
+  EXPECT_EQ(PlanInsert(tab, content, 7, InsertLines::All).result, InsertResult::PastEnd);
+  EXPECT_EQ(PlanInsert(tab, content, 7).result, InsertResult::Written);  // the first line fits
+  EXPECT_EQ(PlanInsert(tab, "x\r\n\r\n\r\nA", 7, InsertLines::All).result,
+            InsertResult::NoStartOffset);
+  EXPECT_EQ(PlanInsert(tab, "Start: 0 ( 7 )\r\n\r\n\r\nA", 7, InsertLines::All).result,
+            InsertResult::StartOutside);
+}
+
 class InsertFromFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
