@@ -1,0 +1,60 @@
+// insert: a dump file's text written back into the ROM, as the window's insert does.
+#include <string>
+
+#include "cli/cli.h"
+#include "platform/files.h"
+#include "table/tab.h"
+#include "tools/insert.h"
+
+namespace vexil::cli {
+
+namespace {
+
+// Writes the image over the ROM itself. The window gives a read-only ROM its write permission
+// back when it opens it; here that happens only when the write is due, and is undone when the
+// write fails, so that a refused or failed insert leaves the file exactly as it was.
+void SaveInPlace(const RomImage& rom, const std::filesystem::path& file) {
+  OnFile(file, [&] {
+    const bool readOnly = std::filesystem::is_regular_file(file) && IsReadOnly(file);
+    if (readOnly) SetReadOnly(file, false);
+    try {
+      rom.SaveRom(file);
+    } catch (...) {
+      if (readOnly) SetReadOnly(file, true);
+      throw;
+    }
+  });
+}
+
+}  // namespace
+
+int RunInsert(const Args& args, Context& context) {
+  const std::filesystem::path romFile = args.positional[0];
+  const std::filesystem::path dumpFile = args.positional[1];
+  RomImage rom;
+  LoadRomFile(romFile, rom, LoadMode::KeepMode, context);
+  Tab tab;
+  LoadTableFor(args, romFile, tab, context);
+  const std::string content = OnFile(dumpFile, [&] { return ReadWholeFile(dumpFile); });
+  const InsertLines lines = args.Has("all-lines") ? InsertLines::All : InsertLines::First;
+  InsertPlan plan;
+  try {
+    plan = PlanInsert(tab, content, rom.RomSize(), lines);
+  } catch (const EConvertError& e) {
+    throw Failure(dumpFile, 1, e.what());  // the header's start offset is no whole number
+  }
+  if (plan.result != InsertResult::Written) {
+    const std::size_t line = plan.result == InsertResult::PastEnd ? 0 : 1;
+    throw Failure(dumpFile, line, std::string(InsertRefusalText(plan.result).In(context.language)));
+  }
+  rom.WriteBytes(plan.start, plan.bytes.data(), plan.bytes.size());
+  if (const auto output = args.Value("output")) {
+    const std::filesystem::path target = *output;
+    OnFile(target, [&] { rom.SaveRom(target); });
+  } else {
+    SaveInPlace(rom, romFile);
+  }
+  return kExitSuccess;
+}
+
+}  // namespace vexil::cli
