@@ -41,8 +41,16 @@ void Report(const TableCheck& check, Context& context) {
 
 // Each finding after the line's entry or bookmark as the file writes it, where it has one.
 std::string FindingText(const TableNote& note, const Context& context) {
-  const std::string entry =
-      ForTerminal(note.key, context) + "=" + ForTerminal(note.text, context) + ": ";
+  // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about a chain of + on strings.
+  const auto asWritten = [&](const char* open, const char* close) {
+    std::string line = open;
+    line += ForTerminal(note.key, context);
+    line += close;
+    line += ForTerminal(note.text, context);
+    line += ": ";
+    return line;
+  };
+  const std::string entry = asWritten("", "=");
   const std::string other = std::to_string(note.earlierLine);
   switch (note.finding) {
     case TableFinding::LineLength:
@@ -52,8 +60,7 @@ std::string FindingText(const TableNote& note, const Context& context) {
     case TableFinding::EntriesFull:
       return entry + Tr(kEntryLeftOut, context, {std::to_string(note.keyLength)});
     case TableFinding::BookmarksFull:
-      return "(" + ForTerminal(note.key, context) + ")" + ForTerminal(note.text, context) + ": " +
-             Tr(kBookmarkLeftOut, context);
+      return asWritten("(", ")") + Tr(kBookmarkLeftOut, context);
     case TableFinding::NeverMatches:
       return entry + Tr(kTableNeverMatches, context);
     case TableFinding::NeverReached:
