@@ -189,11 +189,13 @@ const Message kFindSummary{
 const Message kFindHelp{
     R"(Użycie: vexil-cli find ROM TEKST [--hex] [--first] [--from ADRES] [-t TABLICA]
 Wypisuje każde miejsce TEKST w pliku ROM (także nakładające się), jedno w linii: adres
-szesnastkowo i dziesiętnie. TEKST jest kodowany przez tablicę, jak w wyszukiwaniu okna. Kod
-wyjścia 1, gdy nic nie znaleziono.
+szesnastkowo i dziesiętnie. TEKST jest kodowany przez jednobajtowe wpisy tablicy, jak
+w wyszukiwaniu okna; znaki bez wpisu są pomijane. Kod wyjścia 1, gdy nic nie znaleziono.
 
 Opcje:
-  --hex                  TEKST to cyfry szesnastkowe bajtów ("8140")
+  --hex                  TEKST to pary cyfr szesnastkowych ("8140"), brane jak w oknie: tylko
+                         0-9 i A-F są cyframi, inny znak (mała litera, spacja) liczy się jako 0,
+                         ostatnia cyfra bez pary jest pomijana
   --first                tylko pierwsze miejsce
   --from ADRES           szuka od ADRES
   -t, --table PLIK       tablica znaków (domyślnie tablica obok ROM-u lub ASCII)
@@ -202,11 +204,13 @@ Opcje:
 )",
     R"(Usage: vexil-cli find ROM TEXT [--hex] [--first] [--from OFFSET] [-t TABLE]
 Prints every place of TEXT in the ROM (overlapping ones too), one per line: the offset in hex and
-in decimal. TEXT is encoded through the table, as the window's search does. Exit status 1 when
-nothing is found.
+in decimal. TEXT is encoded through the table's one-byte entries, as the window's search does;
+characters no entry covers are left out. Exit status 1 when nothing is found.
 
 Options:
-  --hex                  TEXT is the hex digits of the bytes ("8140")
+  --hex                  TEXT is hex digit pairs ("8140"), taken as the window takes them: only
+                         0-9 and A-F are digits, any other character (a lowercase letter, a
+                         space) counts 0, a last digit without a pair is ignored
   --first                only the first place
   --from OFFSET          searches from OFFSET on
   -t, --table FILE       the character table (default: the table beside the ROM, or ASCII)
@@ -222,16 +226,18 @@ const Message kPointerSummary{
 
 const Message kPointerHelp{
     R"(Użycie: vexil-cli pointer ROM ADRES [--first]
-Wypisuje każde miejsce dwóch bajtów 16-bitowego wskaźnika do ADRES, jak wyszukiwanie wskaźnika
-okna, jedno w linii: adres szesnastkowo i dziesiętnie. Kod wyjścia 1, gdy nic nie znaleziono.
+Wypisuje każde miejsce 16-bitowego wskaźnika do ADRES (młodszy bajt, potem starszy), jak
+wyszukiwanie wskaźnika okna, jedno w linii: adres szesnastkowo i dziesiętnie. Liczy się tylko
+16 młodszych bitów ADRES. Kod wyjścia 1, gdy nic nie znaleziono.
 
 Opcje:
   --first                tylko pierwsze miejsce
   -h, --help             ten opis
 )",
     R"(Usage: vexil-cli pointer ROM OFFSET [--first]
-Prints every place of the two bytes of the 16-bit pointer to OFFSET, as the window's pointer
-search does, one per line: the offset in hex and in decimal. Exit status 1 when nothing is found.
+Prints every place of the 16-bit pointer to OFFSET (its low byte, then the byte above it), as the
+window's pointer search looks for it, one per line: the offset in hex and in decimal. Only the
+low 16 bits of OFFSET count. Exit status 1 when nothing is found.
 
 Options:
   --first                only the first place
@@ -246,22 +252,26 @@ const Message kRelsearchSummary{
 
 const Message kRelsearchHelp{
     R"(Użycie: vexil-cli relsearch ROM SŁOWO [--alphabet] [--encoding KOD]
-Wypisuje każde miejsce, w którym bajty mają te same różnice co litery SŁOWA, jedno w linii: adres
-szesnastkowo i dziesiętnie. Kod wyjścia 1, gdy nic nie znaleziono.
+Wypisuje każde miejsce, w którym bajty różnią się tak jak sąsiednie litery SŁOWA (modulo 256),
+jedno w linii: adres szesnastkowo i dziesiętnie; spacja pasuje do każdego bajtu. Wszystkie
+miejsca, nie tylko 31 jak w oknie. Kod wyjścia 1, gdy nic nie znaleziono.
 
 Opcje:
-  --alphabet             wypisuje zamiast tego alfabet z pierwszego miejsca jako linie pliku
-                         tablicy (CR LF), do zapisania jako .tbl
+  --alphabet             wypisuje zamiast tego alfabet, który okno buduje z pierwszego miejsca
+                         bez wczytanej tablicy, jako linie pliku tablicy (CR LF), do zapisania
+                         jako .tbl
   --encoding utf8|cp1250 kodowanie argumentu SŁOWO
   -h, --help             ten opis
 )",
     R"(Usage: vexil-cli relsearch ROM WORD [--alphabet] [--encoding ENC]
-Prints every place where the bytes differ as the letters of WORD do, one per line: the offset in
-hex and in decimal. Exit status 1 when nothing is found.
+Prints every place where the bytes differ as the neighbouring letters of WORD do (modulo 256),
+one per line: the offset in hex and in decimal; a space matches any byte. Every place, not only
+the window's 31. Exit status 1 when nothing is found.
 
 Options:
-  --alphabet             prints instead the alphabet from the first place as table file lines
-                         (CR LF), to be saved as a .tbl
+  --alphabet             prints instead the alphabet that the window builds from the first
+                         place when no table is loaded, as table file lines (CR LF), to be saved
+                         as a .tbl
   --encoding utf8|cp1250 the encoding of the argument WORD
   -h, --help             this help
 )",
@@ -273,22 +283,24 @@ const Message kTableSummary{
 };
 
 const Message kTableHelp{
-    R"(Użycie: vexil-cli table TABLICA [--strict]
+    R"(Użycie: vexil-cli table TABLICA [--strict] [--encoding KOD]
 Wypisuje nazwę tablicy, kody, liczby wpisów według długości klucza i zakładki; na standardowe
-wyjście błędów linie pominięte i dlaczego oraz wpisy, które nigdy nie pasują lub nigdy nie są
-osiągane.
+wyjście błędów każdą uwagę z numerem linii: linie pominięte i dlaczego, wpisy, które nigdy nie
+pasują do bajtu lub nigdy nie są osiągane, nazwy i kody zastąpione przez późniejsze linie.
 
 Opcje:
   --strict               kod wyjścia 1, gdy jest jakakolwiek uwaga
+  --encoding utf8|cp1250 kodowanie wypisywanych tekstów
   -h, --help             ten opis
 )",
-    R"(Usage: vexil-cli table TABLE [--strict]
+    R"(Usage: vexil-cli table TABLE [--strict] [--encoding ENC]
 Prints the table's name, the codes, the counts of entries by key length and the bookmarks; on
-standard error the lines left out and why, and the entries that can never match or never be
-reached.
+standard error each finding with its line: the lines left out and why, the entries that never
+match a byte or are never reached, names and codes that later lines replace.
 
 Options:
   --strict               exit status 1 when there is any finding
+  --encoding utf8|cp1250 the encoding of the texts printed
   -h, --help             this help
 )",
 };
