@@ -3,12 +3,12 @@
 // order, copies of earlier parts, blocks of a repeated motif, raw bytes. Patterns are cut from the
 // image (so they hit), altered in one byte (so they nearly hit), runs with one other byte at an
 // end, a motif repeated, or raw. Every hit of each pattern is followed in order with the start
-// moved past the last one, the start is also put near and past the end; relative words are cut from
-// the image with a letter shift and wildcards, and their hits, their count and the capacity cut are
-// compared. A share of inputs goes through SearchState on an image loaded from a file:
-// FindPattern's hex text (lowercase digits and blanks count 0, an odd last character is ignored),
-// RelativeSearch with its 31-hit cap and the entries it leaves alone, and the letter base and
-// alphabet taken from the first hit.
+// moved past the last one, and all of them from one FindAllBytes, the start is also put near and
+// past the end; relative words are cut from the image with a letter shift and wildcards, and their
+// hits, their count, the capacity cut and AllRelativeMatches are compared. A share of inputs goes
+// through SearchState on an image loaded from a file: FindPattern's hex text (lowercase digits and
+// blanks count 0, an odd last character is ignored), RelativeSearch with its 31-hit cap and the
+// entries it leaves alone, and the letter base and alphabet taken from the first hit.
 //
 // Input, byte by byte: flags (bit 0: through SearchState); the image's pieces; the patterns, each
 // with its start; the words, each with the capacity for its hits.
@@ -169,8 +169,33 @@ std::string MakeWord(Reader& in, const Bytes& image) {
   return word;
 }
 
+// FindAllBytes is the plain scan from start, then from each hit + 1, to the end.
+void CheckFindAll(const Bytes& image, const Bytes& pattern, std::uint32_t start) {
+  const std::uint32_t size = static_cast<std::uint32_t>(image.size());
+  const std::vector<std::uint32_t> all =
+      vexil::FindAllBytes(image.data(), size, start, pattern.data(), pattern.size());
+  std::size_t k = 0;
+  for (std::uint32_t at =
+           vexil::testing::NaiveFind(image.data(), size, start, pattern.data(), pattern.size());
+       at < size;
+       at = vexil::testing::NaiveFind(image.data(), size, at + 1, pattern.data(), pattern.size()),
+                     ++k) {
+    if (k >= all.size() || all[k] != at) {
+      Fail("FindAllBytes differs from the plain scan",
+           "pattern (" + std::to_string(pattern.size()) + " bytes) " +
+               Show(pattern.data(), pattern.size()) + "\nfrom " + std::to_string(start) + ": hit " +
+               std::to_string(k) + " expected at " + std::to_string(at) + ", given " +
+               (k < all.size() ? std::to_string(all[k]) : std::string("none")) + "\n" +
+               Around(image, at));
+    }
+  }
+  Require(k == all.size(), "FindAllBytes gives more hits than the plain scan",
+          std::to_string(all.size()) + " instead of " + std::to_string(k));
+}
+
 void CheckFind(const Bytes& image, const Bytes& pattern, std::uint32_t start) {
   const std::uint32_t size = static_cast<std::uint32_t>(image.size());
+  CheckFindAll(image, pattern, start);
   // Every hit from start on, in order, each search starting one past the last hit.
   for (int round = 0; round < 64; ++round) {
     const std::uint32_t expected =
@@ -214,6 +239,8 @@ void CheckRelative(const Bytes& image, const std::string& word, std::size_t capa
   for (std::size_t k = stored; k < first.size(); ++k) {
     Require(first[k] == kUntouched, "RelativeMatches writes past the hits it keeps", details);
   }
+  Require(vexil::AllRelativeMatches(image.data(), size, word) == expected,
+          "AllRelativeMatches gives other hits than the plain scan", details);
 }
 
 // The image as the program holds it: written to a file and loaded from there.
