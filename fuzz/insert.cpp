@@ -3,7 +3,9 @@
 // Any file (even first byte): the rest of the input is a dump file, read against a small table
 // and an image of some size. Nothing may crash, and the plan must hold together: it names a
 // start offset exactly when the header gives one, and what it would write lies inside the image.
-// In both modes the bytes agree with a plain reference reading of the text line.
+// In both modes the bytes agree with a plain reference reading of the text line, and the reading
+// of every line (InsertLines::All) with the reference's reading of the lines one after another;
+// a round trip gives back every block of the dump.
 //
 // Round trip (odd first byte): a random image and a random table, a range marked on its rows
 // (the end mark sometimes past the image, as a stale mark leaves it), dumped and the dump read
@@ -185,15 +187,20 @@ std::optional<Bytes> CharBytes(const Tab& tab, char c) {
 
 // The text line read plainly, form by form, as a reference for any table: a name gives the entry
 // NameBytes finds, any other character the one CharBytes finds, and what no entry has writes
-// nothing; "<!" reads as "<#", and a form cut short reads as plain characters.
-Bytes ReferenceInsert(const Tab& tab, std::string_view text) {
+// nothing; "<!" reads as "<#", and a form cut short reads as plain characters. `metEnd` tells
+// whether the reading stopped at "<END>".
+Bytes ReferenceInsert(const Tab& tab, std::string_view text, bool* metEnd = nullptr) {
+  if (metEnd) *metEnd = false;
   Bytes out;
   const auto append = [&](const std::optional<Bytes>& bytes) {
     if (bytes) out.insert(out.end(), bytes->begin(), bytes->end());
   };
   std::size_t p = 0;
   while (p < text.size()) {
-    if (text.compare(p, 5, "<END>") == 0) break;
+    if (text.compare(p, 5, "<END>") == 0) {
+      if (metEnd) *metEnd = true;
+      break;
+    }
     if (text.compare(p, 2, "<$") == 0 && p + 4 < text.size() && text[p + 4] == '>') {
       out.push_back(vexil::HexPairValue(text, p + 3));  // positions count from 1
       p += 5;
@@ -223,6 +230,25 @@ std::string_view FourthLine(std::string_view content) {
   content = content.substr(0, content.find('\n'));
   if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
   return content;
+}
+
+// Every line from the fourth on read by the reference, one after another, up to the line where
+// the reading meets "<END>".
+Bytes ReferenceAllLines(const Tab& tab, std::string_view content) {
+  Bytes out;
+  for (int line = 1; !content.empty(); ++line) {
+    const std::size_t end = content.find('\n');
+    std::string_view text = content.substr(0, end);
+    content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
+    if (line < 4) continue;
+    if (end != std::string_view::npos && !text.empty() && text.back() == '\r')
+      text.remove_suffix(1);
+    bool metEnd = false;
+    const Bytes bytes = ReferenceInsert(tab, text, &metEnd);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    if (metEnd) break;
+  }
+  return out;
 }
 
 // Whether every form the dump can write through this table reads back as the bytes it stands for
@@ -309,6 +335,17 @@ void AnyFile(Reader& in) {
             "the plan's bytes are the reference's", details);
   }
   CheckPlanHolds(plan, romSize, details);
+
+  const InsertPlan all = vexil::PlanInsert(tab, content, romSize, vexil::InsertLines::All);
+  CheckPlanHolds(all, romSize, details);
+  Require((all.result == InsertResult::Written || all.result == InsertResult::PastEnd) ==
+              (plan.result == InsertResult::Written || plan.result == InsertResult::PastEnd),
+          "every line is refused for the header exactly when the first line is", details);
+  if (all.result == InsertResult::Written || all.result == InsertResult::PastEnd) {
+    Require(all.start == plan.start, "every line starts where the first does", details);
+    Require(all.bytes == ReferenceAllLines(tab, content),
+            "every line's bytes are the reference's, one line after another", details);
+  }
 }
 
 void RoundTrip(Reader& in) {
@@ -348,6 +385,14 @@ void RoundTrip(Reader& in) {
   Require(plan.start == start, "the insert starts at the start mark", details);
   Require(plan.bytes == Bytes(image.begin() + start, image.begin() + blockEnd),
           "the first block reads back as its bytes", details);
+
+  // Every block, one line each, reads back as the range the dump holds.
+  const InsertPlan all = vexil::PlanInsert(tab, dump, size, vexil::InsertLines::All);
+  const std::size_t dumpedEnd = std::min<std::size_t>(
+      start + std::size_t{vexil::DumpBlockCount(start, end)} * vexil::kDumpBlockSize, size);
+  Require(all.result == InsertResult::Written, "every line of the dump is accepted", details);
+  Require(all.bytes == Bytes(image.begin() + start, image.begin() + dumpedEnd),
+          "every block reads back as its bytes", details);
 }
 
 }  // namespace
