@@ -119,9 +119,7 @@ struct Subcommand {
 std::span<const Subcommand> Subcommands();
 
 // The handlers, one file each: decode.cpp, dump.cpp, insert.cpp, find.cpp (find and pointer),
-// relsearch.cpp, table.cpp. Until a file exists its handler is defined in pending.cpp; whoever adds
-// the file removes that definition there, and the last one removes pending.cpp from
-// cli/CMakeLists.txt.
+// relsearch.cpp, table.cpp.
 int RunDecode(const Args& args, Context& context);
 int RunDump(const Args& args, Context& context);
 int RunInsert(const Args& args, Context& context);
