@@ -28,7 +28,7 @@ expected=(
 )
 executables=(usr/bin/vexil)
 if [ "$with_cli" = 1 ]; then
-  expected+=(usr/bin/vexil-cli usr/share/man/man1/vexil-cli.1)
+  expected+=(usr/bin/vexil-cli usr/share/man/man1/vexil-cli.1 usr/share/man/pl/man1/vexil-cli.1)
   executables+=(usr/bin/vexil-cli)
 fi
 
