@@ -313,6 +313,12 @@ TEST(DumpCommand, RefusalsAndUsageErrorsWriteNothing) {
       {{"dump", (scratch / "none.bin").string(), "0", "1", "-o", out},
        kExitFailure,
        "vexil-cli: " + (scratch / "none.bin").string() + ": " + std::strerror(ENOENT) + "\n"},
+      {{"dump", rom, "0", "1", "-o", out, "-t", (scratch / "none.tbl").string()},
+       kExitFailure,
+       "vexil-cli: " + (scratch / "none.tbl").string() + ": " + std::strerror(ENOENT) + "\n"},
+      {{"insert", rom, (scratch / "none.txt").string(), "-o", out},
+       kExitFailure,
+       "vexil-cli: " + (scratch / "none.txt").string() + ": " + std::strerror(ENOENT) + "\n"},
   };
   for (const Case& c : cases) {
     const Outcome o = RunCli(c.words);
@@ -321,6 +327,14 @@ TEST(DumpCommand, RefusalsAndUsageErrorsWriteNothing) {
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(fs::exists(out)) << c.err;
   }
+  // A table beside the ROM that cannot be read is an error too, not the built-in table.
+  fs::create_directory(scratch / "game.tbl");
+  const Outcome folder = RunCli({"dump", rom, "0", "1", "-o", out});
+  EXPECT_EQ(folder.status, kExitFailure);
+  EXPECT_EQ(folder.err,
+            "vexil-cli: " + (scratch / "game.tbl").string() + ": " + std::strerror(EISDIR) + "\n");
+  EXPECT_FALSE(fs::exists(out));
+  fs::remove(scratch / "game.tbl");
   // The same marks in the same row are no refusal: one row.
   const Outcome oneRow = RunCli({"dump", rom, "0x1F", "0x10"});
   EXPECT_EQ(oneRow.status, kExitSuccess) << oneRow.err;
