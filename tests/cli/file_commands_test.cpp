@@ -327,13 +327,21 @@ TEST(DumpCommand, RefusalsAndUsageErrorsWriteNothing) {
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(fs::exists(out)) << c.err;
   }
-  // A table beside the ROM that cannot be read is an error too, not the built-in table.
-  fs::create_directory(scratch / "game.tbl");
-  const Outcome folder = RunCli({"dump", rom, "0", "1", "-o", out});
-  EXPECT_EQ(folder.status, kExitFailure);
-  EXPECT_EQ(folder.err,
-            "vexil-cli: " + (scratch / "game.tbl").string() + ": " + std::strerror(EISDIR) + "\n");
+  // A table beside the ROM that cannot be read is an error too, not the built-in table; a folder
+  // of that name is no table, for the window as well.
+  ASSERT_EQ(::mkfifo((scratch / "game.tbl").c_str(), 0644), 0);
+  const Outcome fifo = RunCli({"dump", rom, "0", "1", "-o", out});
+  EXPECT_EQ(fifo.status, kExitFailure);
+  EXPECT_EQ(fifo.err,
+            "vexil-cli: " + (scratch / "game.tbl").string() + ": " + std::strerror(ENOTSUP) + "\n");
   EXPECT_FALSE(fs::exists(out));
+  fs::remove(scratch / "game.tbl");
+  fs::create_directory(scratch / "game.tbl");
+  const Outcome folder = RunCli({"dump", rom, "0", "15"});
+  EXPECT_EQ(folder.status, kExitSuccess) << folder.err;
+  // One block, cut at the image's end.
+  EXPECT_TRUE(folder.out.ends_with("\r\n\r\n\r\n" + std::string(256, 'A') + "\r\n<END>"))
+      << folder.out;
   fs::remove(scratch / "game.tbl");
   // The same marks in the same row are no refusal: one row.
   const Outcome oneRow = RunCli({"dump", rom, "0x1F", "0x10"});
