@@ -13,6 +13,7 @@
 #include "table/table_file.h"
 
 namespace vexil::cli {
+namespace {
 
 std::string AlphabetLines(std::int16_t lowerBase, std::int16_t upperBase) {
   Tab tab;
@@ -23,6 +24,8 @@ std::string AlphabetLines(std::int16_t lowerBase, std::int16_t upperBase) {
   text.resize(text.size() - 2);
   return text;
 }
+
+}  // namespace
 
 int RunRelsearch(const Args& args, Context& context) {
   const std::filesystem::path romFile = args.positional[0];
