@@ -2,12 +2,13 @@
 # The real program under a real X server (Xvfb, no window manager), driven by xdotool through its
 # keys and dialogs: text typed into the image, saved, a range dumped, the dump inserted into a copy.
 # The files it leaves are then compared with what vexil-cli gives for the same steps.
-# Usage: tests/x11/window_and_cli.sh [BUILD_DIR]   (the folder holding vexil and vexil-cli)
+# Usage: tests/x11/window_and_cli.sh [BUILD_DIR]   (holding vexil and cli/vexil-cli)
+# VEXIL_X11_KEEP=1 keeps the files (and a screenshot on failure) instead of removing them.
 #
 # fixture.rom, 320 bytes: 00..1F, then FF filler with "Dzień dobry, świecie!" at 24h and the
 # two-byte entry "się" at 44h, through fixture.tbl (one byte per letter, Polish ones included).
 set -euo pipefail
-# xdotool reads the typed text as multibyte characters of the locale.
+# The typed text and what vexil-cli prints are compared as UTF-8.
 export LC_ALL=C.UTF-8
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,23 +16,30 @@ build=$(cd "${1:-$here/../../build/test}" && pwd)
 timeout_s=${VEXIL_X11_TIMEOUT:-30}
 
 typed='Zażółć gęślą jaźń'
+# The same text as keys: named keys are never remapped, as xdotool does for a character that it
+# cannot find on the keyboard, and the program may read a key before it has seen the new mapping.
+typed_keys=(Z a zabovedot oacute lstroke cacute space g eogonek sacute l aogonek space j a zacute
+  nacute)
 typed_at=$((0x63))  # row 6, column 3
 typed_bytes=17      # one byte per character in fixture.tbl
 dump_start=$((0x24)) dump_end=$((0x84))  # the cursor's offsets when the marks are set
 
 work=$(mktemp -d)
-xvfb_pid='' vexil_pid=''
+xvfb_pid='' vexil_pid='' main='' dialog=''
 
 cleanup() {
   [ -n "$vexil_pid" ] && kill -KILL "$vexil_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
+  if [ -n "${VEXIL_X11_KEEP:-}" ]; then echo "x11 test: files left in $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 fail() {
   echo "x11 test FAILED: $*" >&2
+  if [ -n "${VEXIL_X11_KEEP:-}" ]; then
+    xwd -root -silent 2>/dev/null | convert xwd:- "$work/screen.png" 2>/dev/null || true
+  fi
   if [ -s "$work/vexil.err" ]; then
     echo "--- vexil's standard error:" >&2
     tail -n 60 "$work/vexil.err" >&2
@@ -42,8 +50,9 @@ fail() {
 for tool in Xvfb xdotool setxkbmap; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/install-deps.sh installs it)"
 done
-for program in vexil vexil-cli; do
-  [ -x "$build/$program" ] || fail "$build/$program has not been built"
+cli=$build/cli/vexil-cli
+for program in "$build/vexil" "$cli"; do
+  [ -x "$program" ] || fail "$program has not been built"
 done
 
 # Polls a condition (a command) until it holds or the time is up.
@@ -60,13 +69,15 @@ wait_for() {
 
 focused() { xdotool getwindowfocus 2>/dev/null || true; }
 focus_is() { [ "$(focused)" = "$1" ]; }
-# A window of the program other than the main one has the focus: a dialog opened over it.
+# A window of the program other than the main one has the focus: a dialog opened over it. Its
+# id is kept in $dialog.
 focus_is_dialog() {
-  local window
-  window=$(focused)
-  [ -n "$window" ] && [ "$window" != "$main" ] && [ "$window" -gt 1 ] &&
-    xdotool search --onlyvisible --pid "$vexil_pid" 2>/dev/null | grep -qx "$window"
+  dialog=$(focused)
+  [ -n "$dialog" ] && [ "$dialog" != "$main" ] && [ "$dialog" -gt 1 ] &&
+    xdotool search --onlyvisible --pid "$vexil_pid" 2>/dev/null | grep -qx "$dialog"
 }
+# A window of the program is hidden or destroyed.
+is_gone() { ! xdotool search --onlyvisible --pid "$vexil_pid" 2>/dev/null | grep -qx "$1"; }
 focus_name_is() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 # A menu pops up without taking the focus: a window of the program shown besides the main one.
 menu_is_open() {
@@ -82,17 +93,37 @@ file_dialog() {
   wait_for "the file dialog of $keys" focus_is_dialog
   xdotool type "$path"
   xdotool key Return
+  wait_for "the file dialog of $keys to close" is_gone "$dialog"
   wait_for "the main window after the file dialog of $keys" focus_is "$main"
 }
 
+# Saves with Ctrl+S until `file` differs from the fixture. Now and then on a busy machine the
+# first Ctrl+S after the insert's file dialog is lost (the window shows as inactive although it
+# has the focus); it is pressed again every 2 seconds. Saving twice writes the same bytes.
+save_until_written() {
+  local file=$1 deadline=$((SECONDS + timeout_s)) next=0
+  until differs_from "$here/fixture.rom" "$file"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${timeout_s}s waiting for $file to be saved"
+    kill -0 "$vexil_pid" 2>/dev/null || fail "vexil ended while waiting for $file to be saved"
+    if [ "$SECONDS" -ge "$next" ]; then
+      [ "$next" -eq 0 ] || echo "x11 test: Ctrl+S pressed again for $file" >&2
+      xdotool key ctrl+s
+      next=$((SECONDS + 2))
+    fi
+    sleep 0.05
+  done
+}
+
 # --- the X server: a free display chosen by Xvfb itself, told once it accepts clients ----------
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.err" &
+# No autorepeat: on a busy machine a key may stay down long enough to repeat. No reset when the
+# last client leaves, which would also reset the keyboard set below.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 -ardelay 30000 3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
 wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-# A Polish keyboard: xdotool then types ż and ó with AltGr instead of remapping a key for each
-# letter, which the program may read before it has seen the new mapping.
-setxkbmap pl || fail "setxkbmap could not set the Polish keyboard"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+# The Polish typewriter keyboard, which has every Polish letter without AltGr.
+setxkbmap -layout pl -variant qwertz || fail "setxkbmap could not set the Polish keyboard"
 
 # --- the program: a copy in its own folder, so that its settings file lands there --------------
 mkdir -p "$work/bin" "$work/run" "$work/config"
@@ -119,13 +150,14 @@ wait_for "the main window to take the focus" focus_is "$main"
 
 # --- type text into the image: the first character opens the text entry strip ------------------
 xdotool key Down Down Down Down Down Down Right Right Right
-xdotool type "${typed:0:1}"
+xdotool key "${typed_keys[0]}"
 wait_for "the text entry strip at 63" focus_name_is 'Edytuj tekst - 63'
-xdotool type "${typed:1}"
+strip=$(focused)
+xdotool key "${typed_keys[@]:1}"
 xdotool key Return
+wait_for "the text entry strip to close" is_gone "$strip"
 wait_for "the main window after the text entry" focus_is "$main"
-xdotool key ctrl+s
-wait_for "saved.rom to be saved" differs_from "$here/fixture.rom" "$work/saved.rom"
+save_until_written "$work/saved.rom"
 
 # --- dump rows 2 to 8: the cursor stands after the typed text, at 74h ---------------------------
 xdotool key Up Up Up Up Up ctrl+alt+s Down Down Down Down Down Down ctrl+alt+e
@@ -136,8 +168,7 @@ wait_for "the dump file" test -s "$work/window-dump.txt"
 file_dialog ctrl+o "$work/inserted.rom"
 wait_for "the main window to show inserted.rom" focus_name_is 'ar - [ inserted.rom ] -> inserted.tbl'
 file_dialog ctrl+alt+i "$work/window-dump.txt"
-xdotool key ctrl+s
-wait_for "inserted.rom to be saved" differs_from "$here/fixture.rom" "$work/inserted.rom"
+save_until_written "$work/inserted.rom"
 
 # --- quit through the menu: Alt+P is a shortcut of its own, so Edycja, then left to Plik --------
 xdotool key alt+e
@@ -151,7 +182,6 @@ vexil_pid=''
 [ -s "$work/bin/vexil.ini" ] || fail "vexil did not write its settings file beside the program"
 
 # --- the files on disk against vexil-cli ---------------------------------------------------------
-cli=$build/vexil-cli
 expected_diff=$(seq "$((typed_at + 1))" "$((typed_at + typed_bytes))")
 actual_diff=$(cmp -l "$here/fixture.rom" "$work/saved.rom" | awk '{ print $1 }' || true)
 [ "$actual_diff" = "$expected_diff" ] ||
