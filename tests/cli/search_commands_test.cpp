@@ -118,7 +118,7 @@ TEST_F(SearchCommands, FindGivesEveryHitOfThePlainScanOrTheFirst) {
     SCOPED_TRACE(::testing::PrintToString(words));
     std::vector<std::uint32_t> expected = NaiveAll(image_, c.start, c.pattern);
     ASSERT_FALSE(expected.empty());
-    if (c.first) expected.resize(1);
+    if (c.first) expected.erase(expected.begin() + 1, expected.end());
     const Outcome o = RunWords(words);
     EXPECT_EQ(o.status, kExitSuccess);
     EXPECT_EQ(o.out, Lines(expected));

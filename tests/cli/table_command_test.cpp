@@ -108,7 +108,8 @@ TEST_F(TableCommand, EntriesAndBookmarksPastTheFullArraysAreLeftOut) {
     std::snprintf(line, sizeof line, "%02X=t\r\n", b);
     content += line;
   }
-  for (int k = 0; k < 21; ++k) content += "(" + std::to_string(1000 + k) + ")b\r\n";
+  for (int k = 0; k < 21; ++k)
+    content.append("(").append(std::to_string(1000 + k)).append(")b\r\n");
   const std::string file = Table(content);
   const Outcome o = RunWords({"table", file});
   EXPECT_EQ(o.status, kExitSuccess);

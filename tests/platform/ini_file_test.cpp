@@ -147,8 +147,9 @@ TEST(IniFile, ValuesReadBackAsWritten) {
   }
   const IniFile again = FromText(ini.Text());
   for (std::size_t i = 0; i < std::size(values); ++i) {
-    EXPECT_EQ(again.ReadString("S", "k" + std::to_string(i), "(missing)"), values[i]) << i;
-    EXPECT_EQ(ini.ReadString("S", "k" + std::to_string(i), "(missing)"), values[i]) << i;
+    const std::string key = std::string("k").append(std::to_string(i));
+    EXPECT_EQ(again.ReadString("S", key, "(missing)"), values[i]) << i;
+    EXPECT_EQ(ini.ReadString("S", key, "(missing)"), values[i]) << i;
   }
 }
 

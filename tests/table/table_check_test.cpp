@@ -202,12 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckTableText, EntriesAndBookmarksPastWhatFitsAreLeftOutAndOnlySaidSo) {
   std::string content = "[Full]\n";  // line 1
-  for (unsigned i = 0; i < 255; ++i) content += Hex2(i) + "=e" + std::to_string(i) + "\n";
+  for (unsigned i = 0; i < 255; ++i)
+    content.append(Hex2(i)).append("=e").append(std::to_string(i)).append("\n");
   // lines 257 to 259: past the 255, a duplicate and a lowercase key get only their full note
   content += "FF=last\n00=dup\nab=low\n";
   content += "8140=two\n";  // line 260: another length still has room
   for (int i = 0; i < 21; ++i)
-    content += "(" + std::to_string(i) + "h)m" + std::to_string(i) + "\n";
+    content.append("(")
+        .append(std::to_string(i))
+        .append("h)m")
+        .append(std::to_string(i))
+        .append("\n");
   // lines 261 to 281: the 21st bookmark is left out
   const TableCheck check = CheckTableText(content);
 

@@ -30,8 +30,9 @@ Tab Prefilled() {
   tab.TableName = "old name";
   for (int n = 1; n <= 4; ++n) {
     for (std::size_t k = 0; k < kTableSlots; ++k) {
-      tab.Keys(n)[k] = "k" + std::to_string(n) + "." + std::to_string(k);
-      tab.Texts(n)[k] = "t" + std::to_string(n) + "." + std::to_string(k);
+      const std::string place = std::to_string(n).append(".").append(std::to_string(k));
+      tab.Keys(n)[k] = std::string("k").append(place);
+      tab.Texts(n)[k] = std::string("t").append(place);
     }
   }
   tab.Counts = {3, 2, 1, 1, 0};
@@ -47,7 +48,7 @@ std::vector<EditRow> Rows(int n, std::size_t count) {
       key += "0123456789ABCDEF"[(r + static_cast<std::size_t>(b)) % 16];
       key += 'A';
     }
-    rows.push_back({key, "r" + std::to_string(r + 1)});
+    rows.push_back({key, std::string("r").append(std::to_string(r + 1))});
   }
   return rows;
 }
