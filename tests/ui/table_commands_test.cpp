@@ -50,6 +50,29 @@ TEST_F(TForm1Table, OpenTableLoadsTheTblOfTheChosenNameAndRedrawsTheText) {
   Item("OtwtCtrlO1")->trigger();
 }
 
+TEST_F(TForm1Table, OpenTableKeepsATblExtensionOfAnyCaseAndReplacesAnyOther) {
+  WriteFile(QStringLiteral("upper.TBL"), "[Upper]\r\n41=u\r\n");
+  WriteFile(QStringLiteral("upper.tbl"), "[Lower]\r\n41=l\r\n");
+  WriteFile(QStringLiteral("mixed.Tbl"), "[Mixed]\r\n41=m\r\n");
+  WriteFile(QStringLiteral("plain.tbl"), "[Plain]\r\n41=p\r\n");
+  const struct {
+    const char* chosen;
+    const char* loaded;
+    const char* name;
+  } cases[] = {
+      {"upper.TBL", "upper.TBL", "Upper"}, {"upper.tbl", "upper.tbl", "Lower"},
+      {"mixed.Tbl", "mixed.Tbl", "Mixed"}, {"plain.txt", "plain.tbl", "Plain"},
+      {"plain", "plain.tbl", "Plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    script_.ExpectOpenFile(Path(QString::fromUtf8(c.chosen)));
+    Item("OtwTablice1")->trigger();
+    EXPECT_EQ(tab_.TableFile, NativePath(Path(QString::fromUtf8(c.loaded))).string());
+    EXPECT_EQ(std::string(tab_.TableName.view()), c.name);
+  }
+}
+
 TEST_F(TForm1Table, FailedOpenIsReportedAndLeavesTheTableInUseAsItWas) {
   WriteFile(QStringLiteral("names.tbl"), "[Names]\r\n41=a\r\n");
   script_.ExpectOpenFile(Path(QStringLiteral("names.tbl")));

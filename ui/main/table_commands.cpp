@@ -1,4 +1,5 @@
 // Opening, closing and saving the character table.
+#include <QFileInfo>
 #include <QScrollBar>
 
 #include <string>
@@ -31,7 +32,13 @@ void TForm1::UseAsciiTable() {
 void TForm1::OtwTablice1Click() {
   openD_.SetFilterIndex(1);
   if (!openD_.Execute(interaction_)) return;
-  OpenTable(ChangeFileExt(NativePath(openD_.FileName()), ".tbl"));
+  // A table chosen as "X.TBL" is that file: on a file system that tells case apart, forcing the
+  // extension to ".tbl" would name another file or none.
+  const std::filesystem::path chosen = NativePath(openD_.FileName());
+  const bool tableExtension =
+      QFileInfo(openD_.FileName()).suffix().compare(QStringLiteral("tbl"), Qt::CaseInsensitive) ==
+      0;
+  OpenTable(tableExtension ? chosen : ChangeFileExt(chosen, ".tbl"));
 }
 
 void TForm1::OpenTable(const std::filesystem::path& file) {
