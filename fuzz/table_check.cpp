@@ -15,6 +15,7 @@
 #include "table/tab.h"
 #include "table/table_check.h"
 #include "table/table_file.h"
+#include "tests/support/same_record.h"
 
 namespace {
 
@@ -181,18 +182,6 @@ std::vector<Note> ReferenceNotes(std::string_view input) {
   return notes;
 }
 
-bool SameRecord(const vexil::Tab& a, const vexil::Tab& b) {
-  if (a.TableFile != b.TableFile || a.LineBreakCode != b.LineBreakCode || a.EndCode != b.EndCode ||
-      !(a.TableName == b.TableName) || a.Counts != b.Counts || a.MarkKeys != b.MarkKeys ||
-      a.MarkValues != b.MarkValues) {
-    return false;
-  }
-  for (int n = 1; n <= 4; ++n) {
-    if (a.Keys(n) != b.Keys(n) || a.Texts(n) != b.Texts(n)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -201,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vexil::Tab tab;
   const vexil::TableLoadResult result = vexil::LoadTableFromText(tab, input);
-  if (!SameRecord(tab, check.tab)) Fail("the check's record is not the reader's", Escape(input));
+  if (!vexil::testing::SameRecord(tab, check.tab))
+    Fail("the check's record is not the reader's", Escape(input));
   if (check.linesLeftOut != result.LinesLeftOut) {
     Fail("the check leaves out another number of lines than the reader",
          Escape(input) + "\n  " + std::to_string(check.linesLeftOut) + ", not " +

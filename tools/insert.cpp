@@ -93,20 +93,34 @@ std::optional<std::int32_t> HeaderStartOffset(std::string_view header) {
   return StrToInt(header.substr(from, blank - from));
 }
 
-DumpFileLines ReadDumpLines(std::string_view content) {
-  DumpFileLines lines;
+namespace {
+
+// Calls visit(number, line) for the lines of the content in order, numbered from 1, until it gives
+// false. A line ends at LF, a CR just before the LF is not part of it.
+template <class Visit>
+void ForEachLine(std::string_view content, Visit&& visit) {
   std::size_t at = 0;
-  for (int number = 1; number <= 4 && at < content.size(); ++number) {
+  for (int number = 1; at < content.size(); ++number) {
     std::size_t end = content.find('\n', at);
     const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
     if (end == std::string_view::npos)
       end = content.size();
     else if (end > at && content[end - 1] == '\r')
       --end;
-    if (number == 1) lines.header = content.substr(at, end - at);
-    if (number == 4) lines.text = content.substr(at, end - at);
+    if (!visit(number, content.substr(at, end - at))) return;
     at = next;
   }
+}
+
+}  // namespace
+
+DumpFileLines ReadDumpLines(std::string_view content) {
+  DumpFileLines lines;
+  ForEachLine(content, [&](int number, std::string_view line) {
+    if (number == 1) lines.header = line;
+    if (number == 4) lines.text = line;
+    return number < 4;
+  });
   return lines;
 }
 
@@ -140,22 +154,6 @@ bool AppendInsertBytes(const Lookup& lookup, std::string_view text,
   return false;
 }
 
-// Line 4 and the lines after it, split as ReadDumpLines splits them.
-template <class Visit>
-void ForEachTextLine(std::string_view content, Visit&& visit) {
-  std::size_t at = 0;
-  for (int number = 1; at < content.size(); ++number) {
-    std::size_t end = content.find('\n', at);
-    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    if (end == std::string_view::npos)
-      end = content.size();
-    else if (end > at && content[end - 1] == '\r')
-      --end;
-    if (number >= 4 && !visit(content.substr(at, end - at))) return;
-    at = next;
-  }
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> InsertBytes(const Tab& tab, std::string_view text) {
@@ -185,8 +183,9 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
   } else {
     const Lookup lookup(tab);
     plan.bytes.reserve(content.size());
-    ForEachTextLine(content, [&](std::string_view line) {
-      return !AppendInsertBytes(lookup, line, plan.bytes);
+    // Line 4 and the lines after it, up to the one where the reading meets "<END>".
+    ForEachLine(content, [&](int number, std::string_view line) {
+      return number < 4 || !AppendInsertBytes(lookup, line, plan.bytes);
     });
   }
   plan.result =

@@ -51,13 +51,8 @@ std::string Lines(const std::vector<std::uint32_t>& hits) {
 
 // Every hit of the plain scan from `start`, then from each hit + 1.
 std::vector<std::uint32_t> NaiveAll(const Bytes& image, std::uint32_t start, const Bytes& pattern) {
-  const auto size = static_cast<std::uint32_t>(image.size());
-  std::vector<std::uint32_t> hits;
-  for (std::uint32_t at = NaiveFind(image.data(), size, start, pattern.data(), pattern.size());
-       at < size; at = NaiveFind(image.data(), size, at + 1, pattern.data(), pattern.size())) {
-    hits.push_back(at);
-  }
-  return hits;
+  return vexil::testing::NaiveFindAll(image.data(), static_cast<std::uint32_t>(image.size()), start,
+                                      pattern.data(), pattern.size());
 }
 
 class SearchCommands : public ::testing::Test {

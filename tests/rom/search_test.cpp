@@ -301,13 +301,8 @@ TEST(FindBytes, AgreesWithThePlainScan) {
 // What FindAllBytes must give: the plain scan from the start, then from each hit + 1.
 std::vector<std::uint32_t> NaiveFindAll(const Bytes& image, std::uint32_t start,
                                         const Bytes& pattern) {
-  const auto size = static_cast<std::uint32_t>(image.size());
-  std::vector<std::uint32_t> hits;
-  for (std::uint32_t at = NaiveFind(image.data(), size, start, pattern.data(), pattern.size());
-       at < size; at = NaiveFind(image.data(), size, at + 1, pattern.data(), pattern.size())) {
-    hits.push_back(at);
-  }
-  return hits;
+  return vexil::testing::NaiveFindAll(image.data(), static_cast<std::uint32_t>(image.size()), start,
+                                      pattern.data(), pattern.size());
 }
 
 // Every hit, overlapping ones too, on images where hits are rare, where they stand at every offset

@@ -13,6 +13,17 @@ std::uint32_t NaiveFind(const std::uint8_t* data, std::uint32_t size, std::uint3
   return size;
 }
 
+std::vector<std::uint32_t> NaiveFindAll(const std::uint8_t* data, std::uint32_t size,
+                                        std::uint32_t start, const std::uint8_t* pattern,
+                                        std::size_t n) {
+  std::vector<std::uint32_t> hits;
+  for (std::uint32_t at = NaiveFind(data, size, start, pattern, n); at < size;
+       at = NaiveFind(data, size, at + 1, pattern, n)) {
+    hits.push_back(at);
+  }
+  return hits;
+}
+
 std::vector<std::uint32_t> NaiveRelative(const std::uint8_t* data, std::uint32_t size,
                                          std::string_view text) {
   constexpr int kWildcard = -1000;

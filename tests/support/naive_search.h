@@ -13,6 +13,11 @@ namespace vexil::testing {
 std::uint32_t NaiveFind(const std::uint8_t* data, std::uint32_t size, std::uint32_t start,
                         const std::uint8_t* pattern, std::size_t n);
 
+// NaiveFind from `start`, then from each hit + 1: every hit, overlapping ones too.
+std::vector<std::uint32_t> NaiveFindAll(const std::uint8_t* data, std::uint32_t size,
+                                        std::uint32_t start, const std::uint8_t* pattern,
+                                        std::size_t n);
+
 // Every offset where the word's letter differences (-1000 for a pair with a space) hold for the
 // bytes, modulo 256, compared pair by pair; nothing for a word of fewer than two characters.
 std::vector<std::uint32_t> NaiveRelative(const std::uint8_t* data, std::uint32_t size,

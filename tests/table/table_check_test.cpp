@@ -14,6 +14,7 @@
 #include "table/codec.h"
 #include "table/tab.h"
 #include "table/table_file.h"
+#include "tests/support/same_record.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {
@@ -59,18 +60,7 @@ std::vector<Expected> NotesOf(const TableCheck& check) {
   return out;
 }
 
-// The whole record, slots past the counts too.
-bool SameRecord(const Tab& a, const Tab& b) {
-  if (a.TableFile != b.TableFile || a.LineBreakCode != b.LineBreakCode || a.EndCode != b.EndCode ||
-      !(a.TableName == b.TableName) || a.Counts != b.Counts || a.MarkKeys != b.MarkKeys ||
-      a.MarkValues != b.MarkValues) {
-    return false;
-  }
-  for (int n = 1; n <= 4; ++n) {
-    if (a.Keys(n) != b.Keys(n) || a.Texts(n) != b.Texts(n)) return false;
-  }
-  return true;
-}
+using vexil::testing::SameRecord;
 
 // The check reads the text exactly as the reader does.
 void ExpectReaderAgrees(std::string_view content, const TableCheck& check) {
