@@ -89,6 +89,12 @@ int ExecAndReturnFocus(QDialog& dialog) {
   // can be enabled on its own.
   dialog.setEnabled(true);
   const int result = dialog.exec();
+  // A popup of the dialog outlives its hiding (the file name completer's list stays open until
+  // the dialog is destroyed) and keeps the keyboard: keys typed once the window below is back
+  // would go to it and be lost.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close() || QApplication::activePopupWidget() == popup) break;
+  }
   if (below && below->isVisible()) below->activateWindow();
   return result;
 }

@@ -1,7 +1,10 @@
 #include "widgets/interaction.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest-spi.h>
@@ -316,6 +320,41 @@ TEST(QtInteraction, RunsTheFormModally) {
   });
   EXPECT_EQ(ui.RunModal(form), 7);
   EXPECT_TRUE(wasModal);
+}
+
+// The file dialog's name completer keeps its list open after the dialog has closed, until the
+// dialog is destroyed; the keys typed right after the dialog must reach the window below.
+TEST(QtInteraction, KeyRightAfterTheDialogReachesTheWindowBelow) {
+  QWidget below;
+  auto* save = new QAction(&below);
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  save->setShortcutContext(Qt::WindowShortcut);
+  below.addAction(save);
+  int saves = 0;
+  QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+  below.show();
+  below.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&below));
+
+  QtInteraction ui(&below);
+  QDialog form(&below);
+  auto* name = new QLineEdit(&form);
+  auto* completer = new QCompleter(
+      QStringList({QStringLiteral("zrzut.txt"), QStringLiteral("zrzut2.txt")}), name);
+  name->setCompleter(completer);
+  bool popupWasOpen = false;
+  WhenModal([&](QWidget&) {
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("zrz"));
+    popupWasOpen = completer->popup()->isVisible();
+    form.accept();
+  });
+  EXPECT_EQ(ui.RunModal(form), QDialog::Accepted);
+  ASSERT_TRUE(popupWasOpen) << "the completer's list must be open when the dialog closes";
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&below));
+  QTest::keyClick(below.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves, 1) << "Ctrl+S right after the dialog went elsewhere";
 }
 
 TEST(QtInteraction, MessageBoxShowsTheTextAndGivesTheButton) {
