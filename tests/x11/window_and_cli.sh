@@ -97,21 +97,11 @@ file_dialog() {
   wait_for "the main window after the file dialog of $keys" focus_is "$main"
 }
 
-# Saves with Ctrl+S until `file` differs from the fixture. Now and then on a busy machine the
-# first Ctrl+S after the insert's file dialog is lost (the window shows as inactive although it
-# has the focus); it is pressed again every 2 seconds. Saving twice writes the same bytes.
-save_until_written() {
-  local file=$1 deadline=$((SECONDS + timeout_s)) next=0
-  until differs_from "$here/fixture.rom" "$file"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${timeout_s}s waiting for $file to be saved"
-    kill -0 "$vexil_pid" 2>/dev/null || fail "vexil ended while waiting for $file to be saved"
-    if [ "$SECONDS" -ge "$next" ]; then
-      [ "$next" -eq 0 ] || echo "x11 test: Ctrl+S pressed again for $file" >&2
-      xdotool key ctrl+s
-      next=$((SECONDS + 2))
-    fi
-    sleep 0.05
-  done
+# Saves with Ctrl+S, once, and waits until `file` differs from the fixture.
+save() {
+  local file=$1
+  xdotool key ctrl+s
+  wait_for "$file to be saved" differs_from "$here/fixture.rom" "$file"
 }
 
 # --- the X server: a free display chosen by Xvfb itself, told once it accepts clients ----------
@@ -157,7 +147,7 @@ xdotool key "${typed_keys[@]:1}"
 xdotool key Return
 wait_for "the text entry strip to close" is_gone "$strip"
 wait_for "the main window after the text entry" focus_is "$main"
-save_until_written "$work/saved.rom"
+save "$work/saved.rom"
 
 # --- dump rows 2 to 8: the cursor stands after the typed text, at 74h ---------------------------
 xdotool key Up Up Up Up Up ctrl+alt+s Down Down Down Down Down Down ctrl+alt+e
@@ -168,7 +158,7 @@ wait_for "the dump file" test -s "$work/window-dump.txt"
 file_dialog ctrl+o "$work/inserted.rom"
 wait_for "the main window to show inserted.rom" focus_name_is 'ar - [ inserted.rom ] -> inserted.tbl'
 file_dialog ctrl+alt+i "$work/window-dump.txt"
-save_until_written "$work/inserted.rom"
+save "$work/inserted.rom"
 
 # --- quit through the menu: Alt+P is a shortcut of its own, so Edycja, then left to Plik --------
 xdotool key alt+e
