@@ -113,7 +113,7 @@ Args ParseArgs(const Subcommand& sub, std::span<const std::string> words, const 
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     std::string given = word;
     std::optional<std::string> inlineValue;
     if (word[1] == '-') {
@@ -122,13 +122,13 @@ Args ParseArgs(const Subcommand& sub, std::span<const std::string> words, const 
         given = word.substr(0, equals);
         inlineValue = word.substr(equals + 1);
       }
-      spec = FindLong(sub, std::string_view(given).substr(2));
+      option = FindLong(sub, std::string_view(given).substr(2));
     } else if (word.size() == 2) {
-      spec = FindShort(sub, word[1]);
+      option = FindShort(sub, word[1]);
     }
-    if (spec == nullptr) throw UsageError(Tr(kUnknownOption, context, {word}));
+    if (option == nullptr) throw UsageError(Tr(kUnknownOption, context, {word}));
     std::string value;
-    if (spec->takesValue) {
+    if (option->takesValue) {
       if (inlineValue) {
         value = *inlineValue;
       } else {
@@ -138,7 +138,7 @@ Args ParseArgs(const Subcommand& sub, std::span<const std::string> words, const 
     } else if (inlineValue) {
       throw UsageError(Tr(kOptionTakesNoValue, context, {given}));
     }
-    args.options.emplace_back(std::string(spec->longName), std::move(value));
+    args.options.emplace_back(std::string(option->longName), std::move(value));
   }
   if (args.positional.size() < sub.minPositional) {
     throw UsageError(Tr(kTooFewArguments, context));
