@@ -5,7 +5,6 @@
 // 32 bits, where only 0-9 and A-F count and every other character is 0.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@ namespace {
 
 using vexil::fuzz::Escape;
 using vexil::fuzz::Require;
-using vexil::fuzz::StrictDecimal;
 
 std::uint32_t Hexadecimal(std::string_view digits) {
   std::uint32_t value = 0;
@@ -53,21 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const std::optional<std::int64_t> expected = StrictDecimal(text);
-  try {
-    const std::int32_t value = vexil::ParseAddress(text);
-    Require(expected.has_value(), "ParseAddress accepted a text that is no decimal address",
-            Escape(text) + " gave " + std::to_string(value));
-    Require(*expected == value, "ParseAddress reads a decimal address otherwise",
-            Escape(text) + " gave " + std::to_string(value) + ", not " + std::to_string(*expected));
-  } catch (const vexil::EConvertError& e) {
-    Require(!expected.has_value(), "ParseAddress refused a decimal address",
-            Escape(text) + " is " + std::to_string(expected.value_or(0)));
-    // what() is a C string: a text with a NUL in it reads as far as that NUL.
-    const std::string message = "'" + text + "' is not a valid integer value";
-    Require(std::strcmp(e.what(), message.c_str()) == 0,
-            "the conversion error does not quote the text",
-            "got " + Escape(e.what()) + "\nnot " + Escape(message));
-  }
+  vexil::fuzz::CheckStrictDecimalReading(
+      "ParseAddress", text, [](const std::string& t) { return vexil::ParseAddress(t); });
   return 0;
 }
