@@ -172,39 +172,78 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   return content;
 }
 
-void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_t size) {
-  const ReplaceTarget resolved = ResolveReplaceTarget(path);
-  const std::filesystem::path& target = resolved.path;
-  const struct stat& old = resolved.st;
-  const bool exists = resolved.exists;
-  if (exists) RefuseUnlessRegular(old, path);
-  if (exists && (old.st_mode & S_IWUSR) == 0) Fail(path, EACCES);
+struct ReplacementFile::State {
+  std::filesystem::path path;  // as the caller named it, for the errors
+  ReplaceTarget target;
+  TempFile temp;
+  bool committed = false;
+
+  explicit State(const std::filesystem::path& named, ReplaceTarget resolved)
+      : path(named), target(std::move(resolved)), temp(target.path) {}
+};
+
+namespace {
+
+// The checks a plain write of `path` would make, done before anything is created.
+ReplaceTarget CheckedReplaceTarget(const std::filesystem::path& path) {
+  ReplaceTarget resolved = ResolveReplaceTarget(path);
+  if (!resolved.exists) return resolved;
+  RefuseUnlessRegular(resolved.st, path);
+  if ((resolved.st.st_mode & S_IWUSR) == 0) Fail(path, EACCES);
   // The rename needs only the folder: a file this user may not write (someone else's) is refused
   // as a plain write would refuse it, not replaced by a file of ours.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail(path);
+  if (::faccessat(AT_FDCWD, resolved.path.c_str(), W_OK, AT_EACCESS) != 0) Fail(path);
+  return resolved;
+}
 
-  TempFile temp(target);
-  if (exists) {
-    if (::fchmod(temp.Fd(), old.st_mode & 07777) != 0) Fail(path);
-    // Keeps the owner where we may (we are root, or the owner already); otherwise the file becomes
-    // ours, as any editor that saves by rename does.
-    [[maybe_unused]] const int kept = ::fchown(temp.Fd(), old.st_uid, old.st_gid);
-  }
-  WriteAll(temp.Fd(), static_cast<const char*>(data), size, path);
-  if (::fsync(temp.Fd()) != 0) Fail(path);
-  const int fd = temp.Fd();
-  temp.Closed();
-  if (::close(fd) != 0) Fail(path);
-  if (::rename(temp.Path().c_str(), target.c_str()) != 0) Fail(path);
-  temp.Renamed();
-
-  // The rename is only durable once the folder is flushed too.
-  const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+void SyncFolderOf(const std::filesystem::path& file) {
+  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::filesystem::path& path)
+    : state_(std::make_unique<State>(path, CheckedReplaceTarget(path))) {
+  const ReplaceTarget& target = state_->target;
+  if (target.exists) {
+    if (::fchmod(state_->temp.Fd(), target.st.st_mode & 07777) != 0) Fail(path);
+    // Keeps the owner where we may (we are root, or the owner already); otherwise the file becomes
+    // ours, as any editor that saves by rename does.
+    [[maybe_unused]] const int kept =
+        ::fchown(state_->temp.Fd(), target.st.st_uid, target.st.st_gid);
+  }
+}
+
+ReplacementFile::~ReplacementFile() = default;
+
+void ReplacementFile::Write(const void* data, std::size_t size) {
+  if (state_->committed) Fail(state_->path, EBADF);
+  WriteAll(state_->temp.Fd(), static_cast<const char*>(data), size, state_->path);
+}
+
+void ReplacementFile::Commit() {
+  State& s = *state_;
+  if (s.committed) Fail(s.path, EBADF);
+  if (::fsync(s.temp.Fd()) != 0) Fail(s.path);
+  const int fd = s.temp.Fd();
+  s.temp.Closed();
+  if (::close(fd) != 0) Fail(s.path);
+  if (::rename(s.temp.Path().c_str(), s.target.path.c_str()) != 0) Fail(s.path);
+  s.temp.Renamed();
+  s.committed = true;
+  // The rename is only durable once the folder is flushed too.
+  SyncFolderOf(s.target.path);
+}
+
+void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+  ReplacementFile file(path);
+  file.Write(data, size);
+  file.Commit();
 }
 
 void IgnoreFileSizeSignal() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vexil {
@@ -45,6 +46,26 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // of more than 40 links is ELOOP. A target that is not a regular file is refused (EISDIR for a
 // folder, ENOTSUP for the rest). The rename breaks a hard link, and the folder must be writable.
 void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_t size);
+
+// The same replacement, written piece by piece so that a large file never has to be held whole in
+// memory. The target is checked and the temporary file made by the constructor; Commit() flushes
+// it and puts it in place. Destroyed without Commit() (an exception on the way, say), the
+// temporary file is removed and the target stays as it was. ReplaceFile is this class in one call.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(const std::filesystem::path& path);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // commands
+  void Write(const void* data, std::size_t size);
+  void Commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Makes a write that reaches the file-size limit fail with EFBIG, as any other failed write,
 // instead of killing the process before the temporary file is removed. Called once at start.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "platform/errors.h"
@@ -583,6 +584,101 @@ TEST_F(FilesTest, WriteFailingPartWayLeavesTheOldFileWhole) {
   }
   if (!capped) GTEST_SKIP() << "cannot cap the file size here";
   EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(ReadFile(Dir() / "rom.bin"), old);
+  EXPECT_EQ(ModeOf(Dir() / "rom.bin"), 0640u);
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.bin"});
+}
+
+// -- replacing piece by piece -------------------------------------------------------------------
+
+TEST_F(FilesTest, ReplacementFileJoinsItsPiecesAndShowsNothingUntilCommitted) {
+  const fs::path rom = Dir() / "rom.gb";
+  WriteFile(rom, "old content");
+  ASSERT_EQ(::chmod(rom.c_str(), 0604), 0);
+  {
+    ReplacementFile file(rom);
+    const std::string pieces[] = {"ab", "", std::string("\0\r\n", 3), std::string(70000, 'x'), "z"};
+    std::string written;
+    for (const std::string& piece : pieces) {
+      file.Write(piece.data(), piece.size());
+      written += piece;
+      EXPECT_EQ(ReadFile(rom), "old content");  // the target is untouched until the commit
+    }
+    file.Commit();
+    EXPECT_EQ(ReadFile(rom), written);
+  }
+  EXPECT_EQ(ModeOf(rom), 0604u);
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});
+}
+
+TEST_F(FilesTest, ReplacementFileDroppedWithoutCommitLeavesTheTargetAsItWas) {
+  WriteFile(Dir() / "rom.gb", "old content");
+  const auto before = Tree(Dir());
+  {
+    ReplacementFile file(Dir() / "rom.gb");
+    file.Write("new", 3);
+  }
+  EXPECT_EQ(Tree(Dir()), before);
+  {
+    ReplacementFile file(Dir() / "new.gb");  // nothing there yet: nothing is created
+    file.Write("new", 3);
+  }
+  EXPECT_EQ(Tree(Dir()), before);
+}
+
+TEST_F(FilesTest, ReplacementFileLeftByAnExceptionLeavesTheTargetAsItWas) {
+  WriteFile(Dir() / "rom.gb", "old content");
+  const auto before = Tree(Dir());
+  const auto save = [&] {
+    ReplacementFile file(Dir() / "rom.gb");
+    file.Write("first block ", 12);
+    throw std::runtime_error("the dump stopped");
+  };
+  EXPECT_THROW(save(), std::runtime_error);
+  EXPECT_EQ(Tree(Dir()), before);
+}
+
+TEST_F(FilesTest, ReplacementFileRefusesToWriteOrCommitOnceCommitted) {
+  ReplacementFile file(Dir() / "rom.gb");
+  file.Write("new", 3);
+  file.Commit();
+  EXPECT_EQ(InOutErrorOf([&] { file.Write("more", 4); }), EBADF);
+  EXPECT_EQ(InOutErrorOf([&] { file.Commit(); }), EBADF);
+  EXPECT_EQ(ReadFile(Dir() / "rom.gb"), "new");
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});
+}
+
+TEST_F(FilesTest, ReplacementFileRefusesInItsConstructorBeforeAnyPieceIsMade) {
+  WriteFile(Dir() / "rom.gb", "old");
+  fs::permissions(Dir() / "rom.gb", fs::perms::owner_read);
+  fs::create_directory(Dir() / "folder.gb");
+  const auto before = Tree(Dir());
+  EXPECT_EQ(InOutErrorOf([&] { ReplacementFile file(Dir() / "rom.gb"); }), EACCES);
+  EXPECT_EQ(InOutErrorOf([&] { ReplacementFile file(Dir() / "folder.gb"); }), EISDIR);
+  EXPECT_EQ(InOutErrorOf([&] { ReplacementFile file(Dir() / "missing" / "rom.gb"); }), ENOENT);
+  EXPECT_EQ(Tree(Dir()), before);
+}
+
+TEST_F(FilesTest, ReplacementFileFailingAtALaterPieceLeavesTheOldFileWhole) {
+  const std::string old(3000, 'o');
+  WriteFile(Dir() / "rom.bin", old);
+  ASSERT_EQ(::chmod((Dir() / "rom.bin").c_str(), 0640), 0);
+  const std::string piece(16 * 1024, 'n');
+  std::optional<int> error;
+  int piecesWritten = 0;
+  bool capped = false;
+  {
+    FileSizeCap cap(64 * 1024);
+    capped = cap.Ok();
+    if (capped) error = InOutErrorOf([&] {
+        ReplacementFile file(Dir() / "rom.bin");
+        for (; piecesWritten < 16; ++piecesWritten) file.Write(piece.data(), piece.size());
+        file.Commit();
+      });
+  }
+  if (!capped) GTEST_SKIP() << "cannot cap the file size here";
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(piecesWritten, 4);  // the first four fit under the cap, the fifth fails
   EXPECT_EQ(ReadFile(Dir() / "rom.bin"), old);
   EXPECT_EQ(ModeOf(Dir() / "rom.bin"), 0640u);
   EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.bin"});
