@@ -26,19 +26,19 @@ constexpr std::array<ControlTemplate, 5> kAboutControls{{
 }};
 
 // One row per emulator group: label, path edit, browse button. Labels sit 3 units below the top
-// of their row, centred on the edit's height.
+// of their row, centred on the edit's height. Every edit scrolls, so that it takes a whole path
+// up to the limit whatever its width.
 struct EmulatorRow {
   std::string_view label;
   int top;
-  bool autoHScroll;
 };
 constexpr std::array<EmulatorRow, res::kEmulatorEntries> kEmulatorRows{{
-    {"GB(C/A):", 7, true},
-    {"NES:", 26, true},
-    {"SNES:", 45, true},
-    {"SEGA:", 64, true},
-    {"N64:", 83, true},
-    {"INNY:", 101, false},
+    {"GB(C/A):", 7},
+    {"NES:", 26},
+    {"SNES:", 45},
+    {"SEGA:", 64},
+    {"N64:", 83},
+    {"INNY:", 101},
 }};
 
 constexpr auto kEmulatorControls = [] {
@@ -47,7 +47,8 @@ constexpr auto kEmulatorControls = [] {
   for (int i = 0; i < res::kEmulatorEntries; ++i) {
     const EmulatorRow& row = kEmulatorRows[static_cast<std::size_t>(i)];
     controls[n++] = {LeftText, -1, 7, row.top + 3, 40, 8, row.label};
-    controls[n++] = {Edit, res::kEmulatorPathEdit + i, 49, row.top, 121, 14, "", row.autoHScroll};
+    controls[n++] = {Edit, res::kEmulatorPathEdit + i, 49, row.top, 121, 14, "", true, 0,
+                     res::kEmulatorPathMax, true};
     controls[n++] = {PushButton,     res::kEmulatorBrowseButton + i, 174, row.top, 50, 14,
                      "Przeglądaj..."};
   }

@@ -30,6 +30,10 @@ struct ControlTemplate {
   std::string_view text;     // caption or initial text
   bool autoHScroll = false;  // an edit that scrolls as the user types past its right edge
   int iconId = 0;            // the icon resource of an Icon control
+  int maxChars = 0;          // the most characters an edit takes; 0 for no limit of its own
+  // An edit for a file path: it takes every character, since paths are native names and not
+  // 8-bit texts of the program.
+  bool filePath = false;
 };
 
 struct DialogTemplate {
@@ -63,6 +67,7 @@ inline constexpr int kEmulatorSettings = 109;
 inline constexpr int kEmulatorPathEdit = 1000;      // + entry 0 to 5
 inline constexpr int kEmulatorBrowseButton = 1010;  // + entry 0 to 5
 inline constexpr int kEmulatorEntries = 6;
+inline constexpr int kEmulatorPathMax = 255;  // characters a path edit takes
 
 // The command ids of the default push button and of cancelling (Escape, the close box).
 inline constexpr int kOk = 1;

@@ -31,14 +31,18 @@ namespace {
 constexpr int kIconPixels = 32;
 
 // An edit that does not scroll takes only what it can show: a key that would push the text past
-// its right edge is refused.
+// its right edge is refused. An edit of 8-bit text drops what Windows-1250 cannot hold; a path
+// edit keeps every character.
 class TemplateEditValidator : public Cp1250Validator {
  public:
-  TemplateEditValidator(QLineEdit* edit, bool autoHScroll)
-      : Cp1250Validator(edit), edit_(edit), autoHScroll_(autoHScroll) {}
+  TemplateEditValidator(QLineEdit* edit, const ControlTemplate& control)
+      : Cp1250Validator(edit),
+        edit_(edit),
+        autoHScroll_(control.autoHScroll),
+        cp1250_(!control.filePath) {}
 
   State validate(QString& input, int& pos) const override {
-    Cp1250Validator::validate(input, pos);
+    if (cp1250_) Cp1250Validator::validate(input, pos);
     if (autoHScroll_ || Fits(input)) return Acceptable;
     return Invalid;
   }
@@ -61,6 +65,7 @@ class TemplateEditValidator : public Cp1250Validator {
 
   QLineEdit* edit_;
   bool autoHScroll_;
+  bool cp1250_;
 };
 
 bool IsButton(ControlKind kind) {
@@ -156,7 +161,9 @@ void TemplateDialog::CreateControls() {
       }
       case ControlKind::Edit: {
         auto* edit = new QLineEdit(Utf8(control.text), this);
-        edit->setValidator(new TemplateEditValidator(edit, control.autoHScroll));
+        // The limit refuses a key past it and cuts what is pasted or set to it.
+        if (control.maxChars > 0) edit->setMaxLength(control.maxChars);
+        edit->setValidator(new TemplateEditValidator(edit, control));
         widget = edit;
         break;
       }

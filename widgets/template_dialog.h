@@ -10,7 +10,8 @@
 //
 // Controls are placed in dialog units, converted through the base units of the template's font
 // (its average character width and its height), so the layout keeps its proportions at any font.
-// Control texts are 8-bit, Windows-1250, as the program keeps its strings.
+// Control texts are 8-bit, Windows-1250, as the program keeps its strings; a path edit holds a
+// native path, which its procedure reads from the edit itself.
 #pragma once
 
 #include <QDialog>

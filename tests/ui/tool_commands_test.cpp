@@ -323,22 +323,43 @@ TEST_F(ToolCommands, OkStoresAtMost255CharactersOfEachPath) {
   }
 }
 
-TEST_F(ToolCommands, OnlyTheFirstFiveEditsScrollAsTheUserTypes) {
-  ExpectDialog(res::kEmulatorSettings, [](TemplateDialog& dialog) {
-    const QString longPath = QStringLiteral("/") + QString(200, u'x');
-    for (int i = 0; i < kEmulatorEntries; ++i) {
-      Edit(dialog, i).clear();
-      Edit(dialog, i).setFocus();
-      TypeText(&Edit(dialog, i), longPath);
-      if (i < 5) {
-        EXPECT_EQ(Edit(dialog, i).text(), longPath) << i;
-      } else {
-        EXPECT_LT(Edit(dialog, i).text().size(), longPath.size());
+// Every edit takes the whole path as the user types it, up to 255 characters whatever the edit's
+// width; the 256th is refused. F9 then starts the program at that path.
+TEST_F(ToolCommands, TypedPathsAreTakenWholeUpTo255CharactersAndF9StartsThem) {
+  const std::vector<std::pair<QString, int>> roms{
+      {QStringLiteral("a.gba"), 0}, {QStringLiteral("c.nes"), 1}, {QStringLiteral("d.smc"), 2},
+      {QStringLiteral("e.smd"), 3}, {QStringLiteral("f.v64"), 4}, {QStringLiteral("g.txt"), 5}};
+  for (const int length : {40, 255}) {
+    SCOPED_TRACE(length);
+    // Blanks and Polish letters as real folders have them.
+    const QString folder = QStringLiteral("/home/tłumacz/Gry i narzędzia/");
+    const QString path = folder + QString(length - folder.size() - 4, u'e') + QStringLiteral("/bin");
+    ASSERT_EQ(path.size(), length);
+    ExpectDialog(res::kEmulatorSettings, [&](TemplateDialog& dialog) {
+      for (int i = 0; i < kEmulatorEntries; ++i) {
+        QLineEdit& edit = Edit(dialog, i);
+        edit.clear();
+        edit.setFocus();
+        TypeText(&edit, path);
+        EXPECT_EQ(edit.text(), path) << "entry " << i;
+        if (length == 255) {
+          TypeText(&edit, QStringLiteral("X"));
+          EXPECT_EQ(edit.text(), path) << "the 256th character, entry " << i;
+        }
       }
+      Click(dialog, res::kOk);
+    });
+    Trigger("Options1");
+    for (const auto& [name, entry] : roms) {
+      EXPECT_EQ(FromNativePath(settings_.EmulatorPaths[static_cast<std::size_t>(entry)]), path)
+          << "entry " << entry;
+      OpenRomNamed(name);
+      launcher_.starts.clear();
+      Trigger("EmulateRom1");
+      ASSERT_EQ(launcher_.starts.size(), 1u) << name.toStdString();
+      EXPECT_EQ(launcher_.starts[0].program, path) << name.toStdString();
     }
-    Click(dialog, res::kCancel);
-  });
-  Trigger("Options1");
+  }
 }
 
 // --- the about box -------------------------------------------------------------------------------

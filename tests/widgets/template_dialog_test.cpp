@@ -138,7 +138,11 @@ TEST(DialogTemplates, EmulatorSettingsControls) {
     EXPECT_EQ(rows[3 * i].kind, LeftText);
     EXPECT_EQ(rows[3 * i].text, labels[i]);
     EXPECT_EQ(rows[3 * i].rect.x(), 7);
-    EXPECT_EQ(rows[3 * i + 1], (ControlRow{Edit, 1000 + id, {49, tops[i], 121, 14}, "", i < 5}));
+    // Every path edit scrolls and takes a whole path of up to 255 characters, any of them.
+    EXPECT_EQ(rows[3 * i + 1], (ControlRow{Edit, 1000 + id, {49, tops[i], 121, 14}, "", true}));
+    const ControlTemplate& edit = FindDialogTemplate(109)->controls[3 * i + 1];
+    EXPECT_EQ(edit.maxChars, 255);
+    EXPECT_TRUE(edit.filePath);
     EXPECT_EQ(rows[3 * i + 2],
               (ControlRow{PushButton, 1010 + id, {174, tops[i], 50, 14}, "Przeglądaj...", false}));
   }
@@ -406,6 +410,43 @@ TEST_F(TemplateDialogRun, AnEditThatDoesNotScrollTakesOnlyWhatItShows) {
     EXPECT_LT(fixed->text().size(), longText.size());
     EXPECT_LE(fixed->fontMetrics().horizontalAdvance(fixed->text()), fixed->width());
     Key(d, Qt::Key_Escape);
+  });
+}
+
+// A path edit and an 8-bit edit, both scrolling and limited to 6 characters.
+constexpr std::array<ControlTemplate, 3> kLimitControls{{
+    {Edit, 10, 4, 4, 30, 14, "", true, 0, 6, true},
+    {Edit, 11, 4, 20, 30, 14, "", true, 0, 6, false},
+    {DefaultPushButton, 1, 70, 4, 40, 14, "&OK"},
+}};
+constexpr DialogTemplate kLimitTemplate{901, "Limit", 10,   10,           120, 40, "MS Sans Serif",
+                                        8,   false,   true, kLimitControls};
+
+TEST(TemplateDialogEdits, ALimitRefusesTheKeyPastItAndCutsWhatIsSetAndAPathEditTakesAnyCharacter) {
+  ApplicationWindow owner;
+  TemplateDialog dialog(kLimitTemplate, &owner, [](TemplateDialog& d, const DialogEvent& e) {
+    if (e.message == DialogMessage::Command) d.EndDialog(e.CommandId());
+    return false;
+  });
+  AnswerTemplateAsUser(dialog, [](TemplateDialog& d) {
+    auto* path = qobject_cast<QLineEdit*>(d.Item(10));
+    auto* text = qobject_cast<QLineEdit*>(d.Item(11));
+    path->setFocus();
+    testing::TypeText(path, QStringLiteral("/жó"));
+    EXPECT_EQ(path->text(), QStringLiteral("/жó")) << "a path keeps every character";
+    testing::TypeText(path, QStringLiteral("abcd"));
+    EXPECT_EQ(path->text(), QStringLiteral("/жóabc")) << "the 7th character is refused";
+    // In the middle too: the text stays as it was.
+    path->setCursorPosition(1);
+    testing::TypeText(path, QStringLiteral("x"));
+    EXPECT_EQ(path->text(), QStringLiteral("/жóabc"));
+    path->setText(QStringLiteral("/usr/bin/emulator"));
+    EXPECT_EQ(path->text(), QStringLiteral("/usr/b"));
+
+    text->setFocus();
+    testing::TypeText(text, QStringLiteral("ж1234567"));
+    EXPECT_EQ(text->text(), QStringLiteral("123456")) << "8-bit text drops what it cannot hold";
+    QTest::keyClick(text, Qt::Key_Return);
   });
 }
 

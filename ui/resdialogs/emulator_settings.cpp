@@ -10,21 +10,9 @@
 namespace vexil {
 namespace {
 
-// The edit is read through a buffer of 256, its terminating zero included.
-constexpr qsizetype kPathCharacters = 255;
-
 // Paths are native file names, not 8-bit texts: they go into the edits as they are.
 QLineEdit* PathEdit(TemplateDialog& dialog, int entry) {
   return qobject_cast<QLineEdit*>(dialog.Item(res::kEmulatorPathEdit + entry));
-}
-
-// The first 255 characters, never half of one.
-QString FirstCharacters(const QString& text, qsizetype count) {
-  qsizetype end = 0;
-  for (qsizetype taken = 0; end < text.size() && taken < count; ++taken) {
-    end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
-  }
-  return text.left(end);
 }
 
 }  // namespace
@@ -52,8 +40,9 @@ bool RDialog::EmulatorSettingsProc(TemplateDialog& dialog, const DialogEvent& ev
       const int id = event.CommandId();
       if (id == res::kOk) {
         for (int i = 0; i < kEmulatorEntries; ++i) {
+          // The edit holds at most the 255 characters a path may have, so it is taken whole.
           const QLineEdit* edit = PathEdit(dialog, i);
-          const QString text = edit ? FirstCharacters(edit->text(), kPathCharacters) : QString();
+          const QString text = edit ? edit->text() : QString();
           paths[static_cast<std::size_t>(i)] = QFile::encodeName(text).toStdString();
         }
         CloseResourceDialog(dialog);
