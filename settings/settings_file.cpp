@@ -1,8 +1,14 @@
 #include "settings/settings_file.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -23,6 +29,25 @@ constexpr std::array<std::string_view, kRecentFiles> kRecentKeys = {"1", "2", "3
 
 std::uint8_t LowByte(std::int32_t value) {
   return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+}
+
+bool OwnedByUser(const std::filesystem::path& folder) {
+  struct stat status {};
+  return ::stat(folder.c_str(), &status) == 0 && status.st_uid == ::geteuid();
+}
+
+// $HOME, else the home folder of the effective user's account; empty when neither is known.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir) {
+    return {};
+  }
+  return found->pw_dir;
 }
 
 std::string StoredPath(const std::filesystem::path& path) {
@@ -92,18 +117,38 @@ std::filesystem::path UserConfigFolder(const char* xdgConfigHome, const char* ho
   return {};
 }
 
-std::filesystem::path ChooseSettingsFile(const std::filesystem::path& program,
-                                         bool programFolderWritable,
+bool IsSystemFolder(const std::filesystem::path& folder) {
+  static constexpr std::array<std::string_view, 8> kSystemFolders = {
+      "usr", "opt", "bin", "sbin", "lib", "lib32", "lib64", "libx32"};
+  if (!folder.is_absolute()) return false;
+  const std::filesystem::path relative = folder.relative_path();
+  if (relative.empty()) return false;
+  const std::string top = relative.begin()->string();
+  return std::find(kSystemFolders.begin(), kSystemFolders.end(), top) != kSystemFolders.end();
+}
+
+bool IsOwnProgramFolder(const std::filesystem::path& folder, bool writable, bool ownedByUser) {
+  return writable && ownedByUser && !IsSystemFolder(folder);
+}
+
+std::filesystem::path ChooseSettingsFile(const std::filesystem::path& program, bool ownFolder,
                                          const std::filesystem::path& configFolder) {
   const std::filesystem::path beside = ChangeFileExt(program, ".ini");
-  if (programFolderWritable || configFolder.empty()) return beside;
+  if (ownFolder || configFolder.empty()) return beside;
   return configFolder / "vexil" / beside.filename();
 }
 
 std::filesystem::path SettingsFileFor(const std::filesystem::path& program) {
-  const std::filesystem::path folder = program.parent_path();
-  return ChooseSettingsFile(program, FolderWritable(folder.empty() ? "." : folder),
-                            UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+  std::filesystem::path folder = program.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  // Links resolved: a folder that leads into /usr is a system folder whatever it is called.
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  if (!error) folder = resolved;
+  const bool own = IsOwnProgramFolder(folder, FolderWritable(folder), OwnedByUser(folder));
+  const std::string home = HomeFolder();
+  return ChooseSettingsFile(program, own,
+                            UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), home.c_str()));
 }
 
 }  // namespace vexil

@@ -62,14 +62,25 @@ std::string RecentCaption(std::string_view path);
 // $HOME/.config; empty when neither is known. Null stands for an unset variable.
 std::filesystem::path UserConfigFolder(const char* xdgConfigHome, const char* home);
 
-// The program's path with ".ini" when its folder may be written; otherwise that file name in the
-// folder "vexil" of `configFolder`. With no configuration folder the program's folder is kept,
+// The folders that programs are installed in: /usr (with /usr/local), /opt, /bin, /sbin and the
+// /lib folders. Root owns and may write them, so neither ownership nor permission tells them apart
+// from a folder of its own. `folder` is absolute; compared by its components, not as text.
+bool IsSystemFolder(const std::filesystem::path& folder);
+
+// Whether the program runs from a folder of the user's own (a build tree, an unpacked copy, a
+// memory stick), where its settings may stay beside it: the user owns the folder and may write it,
+// and it is not a system folder. A program anywhere else is installed.
+bool IsOwnProgramFolder(const std::filesystem::path& folder, bool writable, bool ownedByUser);
+
+// The program's path with ".ini" when its folder is the user's own; otherwise that file name in
+// the folder "vexil" of `configFolder`. With no configuration folder the program's folder is kept,
 // and a close that cannot write there says so.
-std::filesystem::path ChooseSettingsFile(const std::filesystem::path& program,
-                                         bool programFolderWritable,
+std::filesystem::path ChooseSettingsFile(const std::filesystem::path& program, bool ownFolder,
                                          const std::filesystem::path& configFolder);
 
-// ChooseSettingsFile for this system and its environment.
+// ChooseSettingsFile for this system and its environment: the program's folder with its links
+// resolved, owned by the effective user; the home folder from $HOME, or from the user's account
+// when $HOME is unset or empty.
 std::filesystem::path SettingsFileFor(const std::filesystem::path& program);
 
 }  // namespace vexil

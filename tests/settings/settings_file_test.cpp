@@ -1,10 +1,14 @@
 #include "settings/settings_file.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/errors.h"
@@ -230,13 +234,52 @@ TEST(RecentCaption, IsTheTextAfterTheLastDelimiter) {
   EXPECT_EQ(RecentCaption(""), "");
 }
 
-TEST(SettingsLocation, BesideTheProgramWhenItsFolderMayBeWritten) {
-  EXPECT_EQ(ChooseSettingsFile("/opt/vexil/vexil", true, "/home/u/.config"),
-            fs::path("/opt/vexil/vexil.ini"));
+TEST(SettingsLocation, BesideTheProgramOnlyInAFolderOfTheUsersOwn) {
+  EXPECT_EQ(ChooseSettingsFile("/home/u/vexil/vexil", true, "/home/u/.config"),
+            fs::path("/home/u/vexil/vexil.ini"));
   EXPECT_EQ(ChooseSettingsFile("/opt/vexil/vexil", false, "/home/u/.config"),
             fs::path("/home/u/.config/vexil/vexil.ini"));
   EXPECT_EQ(ChooseSettingsFile("/usr/bin/vexil.bin", false, "/c"), fs::path("/c/vexil/vexil.ini"));
   EXPECT_EQ(ChooseSettingsFile("/usr/bin/vexil", false, ""), fs::path("/usr/bin/vexil.ini"));
+}
+
+// Root owns and may write every system folder: only the folder's place tells an installed
+// program from a build tree.
+TEST(SettingsLocation, AProgramFolderIsTheUsersOwnWhenOwnedWritableAndNoSystemFolder) {
+  struct Case {
+    const char* folder;
+    bool writable;
+    bool owned;
+    bool own;
+  };
+  const Case cases[] = {
+      {"/home/ala/vexil/build", true, true, true},
+      {"/home/ala/vexil/build", true, false, false},  // a shared folder of someone else's
+      {"/home/ala/vexil/build", false, true, false},
+      {"/root/vexil/build", true, true, true},
+      {"/tmp/vexil", true, true, true},
+      {"/media/ala/PENDRIVE/vexil", true, true, true},
+      {"/usrlocal/bin", true, true, true},  // a name that only begins like one
+      {"/home/ala/usr/bin", true, true, true},
+      {"/usr/bin", true, true, false},
+      {"/usr", true, true, false},
+      {"/usr/local/bin", true, true, false},
+      {"/usr/lib/vexil", true, true, false},
+      {"/opt/vexil/bin", true, true, false},
+      {"/bin", true, true, false},
+      {"/sbin", true, true, false},
+      {"/lib/vexil", true, true, false},
+      {"/lib64", true, true, false},
+      {"/usr/bin", false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsOwnProgramFolder(c.folder, c.writable, c.owned), c.own)
+        << c.folder << " writable " << c.writable << " owned " << c.owned;
+  }
+  EXPECT_FALSE(IsSystemFolder("usr/bin"));  // relative: no place on the system
+  EXPECT_FALSE(IsSystemFolder("/"));
+  EXPECT_TRUE(IsSystemFolder("/usr/bin/"));
+  EXPECT_TRUE(IsSystemFolder("/libx32"));
 }
 
 TEST(SettingsLocation, TheUserConfigurationFolder) {
@@ -248,15 +291,78 @@ TEST(SettingsLocation, TheUserConfigurationFolder) {
   EXPECT_EQ(UserConfigFolder(nullptr, ""), fs::path());
 }
 
-TEST(SettingsLocation, ForThisSystemFollowsTheFolderPermission) {
+// Sets an environment variable, or unsets it for null, for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SettingsLocation, ForThisSystemABuildTreeKeepsThemBesideTheProgram) {
   TempFolder dir;
   EXPECT_EQ(SettingsFileFor(dir / "vexil"), dir / "vexil.ini");
-  const char* home = std::getenv("HOME");
-  if (home && *home) {
-    EXPECT_EQ(
-        SettingsFileFor(dir / "missing" / "vexil"),
-        ChooseSettingsFile("vexil", false, UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), home)));
+  const ScopedVariable config("XDG_CONFIG_HOME", (dir / "config").c_str());
+  EXPECT_EQ(SettingsFileFor(dir / "missing" / "vexil"), dir / "config" / "vexil" / "vexil.ini");
+}
+
+// The installed program, whoever runs it: root may write /usr/bin, and must not leave a file there
+// that removing the package would leave behind.
+TEST(SettingsLocation, ForThisSystemAnInstalledProgramKeepsThemInTheConfigFolder) {
+  TempFolder dir;
+  const ScopedVariable config("XDG_CONFIG_HOME", (dir / "config").c_str());
+  const fs::path expected = dir / "config" / "vexil" / "vexil.ini";
+  EXPECT_EQ(SettingsFileFor("/usr/bin/vexil"), expected);
+  EXPECT_EQ(SettingsFileFor("/usr/local/bin/vexil"), expected);
+  EXPECT_EQ(SettingsFileFor("/opt/vexil/vexil"), expected);
+  // Reached through a link of the user's own, /usr/bin is still a system folder.
+  fs::create_directory_symlink("/usr/bin", dir / "bin");
+  EXPECT_EQ(SettingsFileFor(dir / "bin" / "vexil"), expected);
+}
+
+TEST(SettingsLocation, ForThisSystemAFolderOfSomeoneElsesIsNoneOfTheUsers) {
+  TempFolder dir;
+  const ScopedVariable config("XDG_CONFIG_HOME", (dir / "config").c_str());
+  fs::create_directory(dir / "theirs");
+  if (::geteuid() == 0) {
+    // Root may write it all the same.
+    ASSERT_EQ(::chown((dir / "theirs").c_str(), 65534, 65534), 0);
+  } else {
+    fs::permissions(dir / "theirs", fs::perms::owner_write, fs::perm_options::remove);
   }
+  EXPECT_EQ(SettingsFileFor(dir / "theirs" / "vexil"), dir / "config" / "vexil" / "vexil.ini");
+  fs::permissions(dir / "theirs", fs::perms::owner_all, fs::perm_options::add);
+}
+
+TEST(SettingsLocation, WithoutHomeTheConfigFolderIsInTheAccountsHome) {
+  const ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+  const ScopedVariable home("HOME", nullptr);
+  const passwd* account = ::getpwuid(::geteuid());
+  ASSERT_NE(account, nullptr);
+  ASSERT_NE(account->pw_dir, nullptr);
+  EXPECT_EQ(SettingsFileFor("/usr/bin/vexil"),
+            fs::path(account->pw_dir) / ".config" / "vexil" / "vexil.ini");
+  const ScopedVariable emptyHome("HOME", "");
+  EXPECT_EQ(SettingsFileFor("/usr/bin/vexil"),
+            fs::path(account->pw_dir) / ".config" / "vexil" / "vexil.ini");
 }
 
 }  // namespace
