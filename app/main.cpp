@@ -1,4 +1,8 @@
 // Vexil: the application, its state objects, its six forms in their fixed order, the event loop.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -6,6 +10,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "app/start.h"
 #include "platform/files.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
@@ -24,9 +29,30 @@
 #include "widgets/interaction.h"
 #include "widgets/process_launcher.h"
 
+namespace {
+
+// While the application object is made: Qt's messages go to standard error as they would, and a
+// fatal one (no platform plugin could start: a display that does not answer, a plugin missing)
+// ends the program with status 1 instead of aborting it.
+void StartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  if (type == QtFatalMsg) {
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   vexil::IgnoreFileSizeSignal();  // a save past the file-size limit fails instead of killing us
+  if (!vexil::DisplayGiven(std::getenv, {argv, static_cast<std::size_t>(argc)})) {
+    std::cerr << vexil::NoDisplayLine(std::getenv);
+    return 1;
+  }
+  const QtMessageHandler qtMessages = qInstallMessageHandler(StartMessage);
   QApplication app(argc, argv);
+  qInstallMessageHandler(qtMessages);
   // The name, not the display name: X11 would append a display name to every window title.
   QApplication::setApplicationName(QStringLiteral("Vexil"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/102")));

@@ -195,8 +195,7 @@ Locale Locale::FromEnvironment() {
 }
 
 Language LanguageOf(const Locale& locale) {
-  const std::string& name = FirstSet({&locale.lcAll, &locale.lcMessages, &locale.lang});
-  return name.starts_with("en") ? Language::English : Language::Polish;
+  return MessageLanguage(locale.lcAll, locale.lcMessages, locale.lang);
 }
 
 Language LanguageFromEnvironment() {

@@ -38,4 +38,10 @@ Message InsertRefusalText(InsertResult result) {
   return {};
 }
 
+Language MessageLanguage(std::string_view lcAll, std::string_view lcMessages,
+                         std::string_view lang) {
+  const std::string_view name = !lcAll.empty() ? lcAll : !lcMessages.empty() ? lcMessages : lang;
+  return name.starts_with("en") ? Language::English : Language::Polish;
+}
+
 }  // namespace vexil

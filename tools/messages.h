@@ -47,4 +47,17 @@ inline constexpr Message kLinesLeftOutText{
 // The refusal of an insert, for the three results that refuse; empty texts for Written and NoImage.
 Message InsertRefusalText(InsertResult result);
 
+// The window program started with no display to show on; printed after "vexil: ".
+inline constexpr Message kNoDisplayText{
+    "potrzebny jest ekran graficzny (nie ustawiono DISPLAY ani WAYLAND_DISPLAY); bez niego działa "
+    "vexil-cli",
+    "a graphical display is needed (neither DISPLAY nor WAYLAND_DISPLAY is set); vexil-cli works "
+    "without one",
+};
+
+// The language of the programs' messages on a terminal: English when the first non-empty of
+// LC_ALL, LC_MESSAGES and LANG begins with "en", else Polish, as the window speaks.
+Language MessageLanguage(std::string_view lcAll, std::string_view lcMessages,
+                         std::string_view lang);
+
 }  // namespace vexil
