@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
-  desktop-file-utils shared-mime-info dpkg-dev file
+  desktop-file-utils shared-mime-info dpkg-dev file librsvg2-bin
   xvfb xdotool
 )
 
