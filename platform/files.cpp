@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,41 +76,133 @@ ReplaceTarget ResolveReplaceTarget(const std::filesystem::path& path) {
   }
 }
 
-// Removes the temporary file unless the rename took it.
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The hidden name a temporary file of `target` takes beside it: ".<name>.tmp<N>".
+std::string TempNamePrefix(const std::filesystem::path& target) {
+  std::string prefix(1, '.');  // appended: GCC 12 falsely warns (-Wrestrict) on "." + std::string
+  prefix.append(target.filename().string()).append(".tmp");
+  return prefix;
+}
+
+bool IsTempNameOf(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// Every temporary file holds an exclusive lock while its save runs, so a file of the pattern that
+// can be locked belongs to a save that died (or to a program without the lock) and goes.
+void RemoveStaleTempFiles(const std::filesystem::path& target) {
+  const std::string prefix = TempNamePrefix(target);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (!IsTempNameOf(path.filename().string(), prefix)) continue;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+      fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+// The new content until it takes the target's name. Unnamed where the file system allows
+// (O_TMPFILE), so that a process killed on the way leaves nothing; otherwise a hidden file
+// beside the target. Whatever it made is removed unless PutInPlace() gave it the target's name.
 class TempFile {
  public:
-  explicit TempFile(const std::filesystem::path& target) {
-    const auto folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::random_device seed;
-    std::mt19937_64 random(seed());
+  TempFile(const std::filesystem::path& target, ReplacementFile::Temporary kind)
+      : target_(target), random_(std::random_device{}()) {
+    if (kind == ReplacementFile::Temporary::kUnnamedWherePossible) {
+      fd_ = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        ::flock(fd_, LOCK_EX | LOCK_NB);  // no name yet, so nobody else can hold it
+        return;
+      }
+      // A file system without O_TMPFILE says so in one of these; an old kernel reads the flag
+      // as O_DIRECTORY (EISDIR).
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(target);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name(1, '.');  // appended: GCC 12 falsely warns (-Wrestrict) on "." + std::string
-      name.append(target.filename().string())
-          .append(".tmp")
-          .append(std::to_string(random() % 1000000000));
-      path_ = folder / name;
+      path_ = FreshName();
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return;
-      if (errno != EEXIST) Fail(target);
+      if (fd_ < 0) {
+        path_.clear();
+        if (errno != EEXIST) Fail(target);
+        continue;
+      }
+      if (Locked()) return;
+      // A cleanup of another save took the file between its creation and the lock.
+      ::close(fd_);
+      fd_ = -1;
+      path_.clear();
     }
     Fail(target, EEXIST);
   }
   ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
     if (!path_.empty()) ::unlink(path_.c_str());
+    if (fd_ >= 0) ::close(fd_);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
   int Fd() const { return fd_; }
-  const std::filesystem::path& Path() const { return path_; }
-  void Closed() { fd_ = -1; }
-  void Renamed() { path_.clear(); }
+
+  // Gives the flushed file the target's name in one step, and closes it. The lock is held until
+  // the rename is done.
+  void PutInPlace(const std::filesystem::path& shown) {
+    if (path_.empty()) Link(shown);
+    if (::rename(path_.c_str(), target_.c_str()) != 0) Fail(shown);
+    path_.clear();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail(shown);
+  }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path FreshName() {
+    return FolderOf(target_) /
+           TempNamePrefix(target_).append(std::to_string(random_() % 1000000000));
+  }
+
+  // The lock, unless the file system has no locks (then there is nothing to hold off either).
+  bool Locked() const {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
+  }
+
+  // An unnamed file gets a hidden name first: a link cannot replace the target, a rename can.
+  void Link(const std::filesystem::path& shown) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path name = FreshName();
+      int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+      // Without /proc, only a process that may read any file may link by descriptor.
+      if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+        linked = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      if (linked == 0) {
+        path_ = name;
+        return;
+      }
+      if (errno != EEXIST) Fail(shown);
+    }
+    Fail(shown, EEXIST);
+  }
+
+  std::filesystem::path target_;
+  std::filesystem::path path_;  // the hidden name, while the file has one
   int fd_ = -1;
+  std::mt19937_64 random_;
 };
 
 }  // namespace
@@ -176,10 +269,10 @@ struct ReplacementFile::State {
   std::filesystem::path path;  // as the caller named it, for the errors
   ReplaceTarget target;
   TempFile temp;
-  bool committed = false;
+  bool spent = false;  // committed, or a write or the commit failed
 
-  explicit State(const std::filesystem::path& named, ReplaceTarget resolved)
-      : path(named), target(std::move(resolved)), temp(target.path) {}
+  State(const std::filesystem::path& named, ReplaceTarget resolved, Temporary kind)
+      : path(named), target(std::move(resolved)), temp(target.path, kind) {}
 };
 
 namespace {
@@ -196,9 +289,16 @@ ReplaceTarget CheckedReplaceTarget(const std::filesystem::path& path) {
   return resolved;
 }
 
+// The target checked, and what killed saves of it left behind removed before this one adds its
+// own.
+ReplaceTarget TargetReadyForReplacement(const std::filesystem::path& path) {
+  ReplaceTarget target = CheckedReplaceTarget(path);
+  RemoveStaleTempFiles(target.path);
+  return target;
+}
+
 void SyncFolderOf(const std::filesystem::path& file) {
-  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -207,8 +307,8 @@ void SyncFolderOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const std::filesystem::path& path)
-    : state_(std::make_unique<State>(path, CheckedReplaceTarget(path))) {
+ReplacementFile::ReplacementFile(const std::filesystem::path& path, Temporary kind)
+    : state_(std::make_unique<State>(path, TargetReadyForReplacement(path), kind)) {
   const ReplaceTarget& target = state_->target;
   if (target.exists) {
     if (::fchmod(state_->temp.Fd(), target.st.st_mode & 07777) != 0) Fail(path);
@@ -222,20 +322,20 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& path)
 ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::Write(const void* data, std::size_t size) {
-  if (state_->committed) Fail(state_->path, EBADF);
-  WriteAll(state_->temp.Fd(), static_cast<const char*>(data), size, state_->path);
+  State& s = *state_;
+  if (s.spent) Fail(s.path, EBADF);
+  // A piece that failed part-way is spent with the rest: committing without it would lose text.
+  s.spent = true;
+  WriteAll(s.temp.Fd(), static_cast<const char*>(data), size, s.path);
+  s.spent = false;
 }
 
 void ReplacementFile::Commit() {
   State& s = *state_;
-  if (s.committed) Fail(s.path, EBADF);
+  if (s.spent) Fail(s.path, EBADF);
+  s.spent = true;  // even when it fails: a second fsync could hide the first one's error
   if (::fsync(s.temp.Fd()) != 0) Fail(s.path);
-  const int fd = s.temp.Fd();
-  s.temp.Closed();
-  if (::close(fd) != 0) Fail(s.path);
-  if (::rename(s.temp.Path().c_str(), s.target.path.c_str()) != 0) Fail(s.path);
-  s.temp.Renamed();
-  s.committed = true;
+  s.temp.PutInPlace(s.path);
   // The rename is only durable once the folder is flushed too.
   SyncFolderOf(s.target.path);
 }

@@ -51,9 +51,19 @@ void ReplaceFile(const std::filesystem::path& path, const void* data, std::size_
 // memory. The target is checked and the temporary file made by the constructor; Commit() flushes
 // it and puts it in place. Destroyed without Commit() (an exception on the way, say), the
 // temporary file is removed and the target stays as it was. ReplaceFile is this class in one call.
+// The temporary file has no name until it is complete (O_TMPFILE), so a process killed on the way
+// leaves nothing behind. A file system without O_TMPFILE gets a hidden ".<name>.tmp<N>" beside the
+// target instead; one left by a killed save is removed by the next save of that target.
+// A failed Write() or Commit() spends the object: the target stays as it was.
 class ReplacementFile {
  public:
-  explicit ReplacementFile(const std::filesystem::path& path);
+  enum class Temporary {
+    kUnnamedWherePossible,
+    kNamed,  // what a file system without O_TMPFILE gets, for the tests of that path
+  };
+
+  explicit ReplacementFile(const std::filesystem::path& path,
+                           Temporary kind = Temporary::kUnnamedWherePossible);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;

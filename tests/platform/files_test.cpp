@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -50,6 +52,26 @@ std::map<std::string, std::string> Tree(const fs::path& folder) {
     }
   }
   return tree;
+}
+
+// Whether the file system of `folder` makes files without a name (O_TMPFILE); asked of the
+// system itself, not of the code under test.
+bool TakesUnnamedFiles(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// The names in `folder` that a temporary file of `target` takes: ".<target>.tmp<digits>".
+std::set<std::string> TempNamesIn(const fs::path& folder, const std::string& target) {
+  std::set<std::string> names;
+  const std::string prefix = "." + target + ".tmp";
+  for (const std::string& name : NamesIn(folder))
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+      names.insert(name);
+  return names;
 }
 
 std::size_t OpenDescriptors() {
@@ -531,17 +553,39 @@ TEST_F(ReplaceFileDeathTest, ASaveOverTheFileSizeLimitRaisesEfbigOnceTheSignalIs
     ExitWithTheErrorOf([&] { ReplaceFile(rom, bytes.data(), bytes.size()); });
   };
 
-  // As it was: the limit kills the process in the middle of the write, the temporary file stays.
+  // As it was: the limit kills the process in the middle of the write. An unnamed temporary file
+  // goes with it; a named one stays, and the next save removes it.
   EXPECT_EXIT(save(false), ::testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(ReadFile(rom), old);
-  EXPECT_EQ(NamesIn(Dir()).size(), 2u);
-  for (const auto& name : NamesIn(Dir()))
-    if (name != "rom.gb") fs::remove(Dir() / name);
+  EXPECT_EQ(NamesIn(Dir()).size(), TakesUnnamedFiles(Dir()) ? 1u : 2u);
 
   EXPECT_EXIT(save(true), ::testing::ExitedWithCode(EFBIG), "");
   EXPECT_EQ(ReadFile(rom), old);
   EXPECT_EQ(ModeOf(rom), 0640u);
   EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});
+}
+
+TEST_F(ReplaceFileDeathTest, AStaleTemporaryFileOfAWriteOnlyTargetIsRemovedForItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  // Root opens any file; the owner of a write-only file may open it for writing only.
+  const fs::path folder = Dir() / "roms";
+  fs::create_directory(folder);
+  WriteFile(folder / "rom.gb", "old");
+  WriteFile(folder / ".rom.gb.tmp77", "half");
+  ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
+  for (const fs::path& path : {folder, folder / "rom.gb", folder / ".rom.gb.tmp77"})
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod((folder / "rom.gb").c_str(), 0200), 0);
+  ASSERT_EQ(::chmod((folder / ".rom.gb.tmp77").c_str(), 0200), 0);
+  EXPECT_EXIT(
+      {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(201);
+        ExitWithTheErrorOf([&] { ReplaceFile(folder / "rom.gb", "new", 3); });
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadFile(folder / "rom.gb"), "new");
+  EXPECT_EQ(ModeOf(folder / "rom.gb"), 0200u);
+  EXPECT_EQ(NamesIn(folder), std::set<std::string>{"rom.gb"});
 }
 
 // Caps the size of the files this process may write, so that a write fails part-way with EFBIG;
@@ -591,24 +635,167 @@ TEST_F(FilesTest, WriteFailingPartWayLeavesTheOldFileWhole) {
 
 // -- replacing piece by piece -------------------------------------------------------------------
 
-TEST_F(FilesTest, ReplacementFileJoinsItsPiecesAndShowsNothingUntilCommitted) {
+using Temporary = ReplacementFile::Temporary;
+
+void PrintTo(Temporary kind, std::ostream* os) {
+  *os << (kind == Temporary::kNamed ? "Named" : "Unnamed");
+}
+
+// Each test runs with the temporary file of either kind; the unnamed one only where the file
+// system has it.
+class ReplacementKinds : public FilesTest, public ::testing::WithParamInterface<Temporary> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Temporary::kUnnamedWherePossible && !TakesUnnamedFiles(Dir()))
+      GTEST_SKIP() << "no O_TMPFILE on this file system";
+  }
+  // How many named temporary files a save in progress shows.
+  std::size_t NamedWhileWriting() const { return GetParam() == Temporary::kNamed ? 1 : 0; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReplacementKinds,
+                         ::testing::Values(Temporary::kUnnamedWherePossible, Temporary::kNamed),
+                         [](const auto& info) {
+                           return std::string(info.param == Temporary::kNamed ? "Named"
+                                                                              : "Unnamed");
+                         });
+
+TEST_P(ReplacementKinds, PiecesJoinAndNothingShowsUntilTheCommit) {
   const fs::path rom = Dir() / "rom.gb";
   WriteFile(rom, "old content");
   ASSERT_EQ(::chmod(rom.c_str(), 0604), 0);
   {
-    ReplacementFile file(rom);
+    ReplacementFile file(rom, GetParam());
     const std::string pieces[] = {"ab", "", std::string("\0\r\n", 3), std::string(70000, 'x'), "z"};
     std::string written;
     for (const std::string& piece : pieces) {
       file.Write(piece.data(), piece.size());
       written += piece;
       EXPECT_EQ(ReadFile(rom), "old content");  // the target is untouched until the commit
+      EXPECT_EQ(TempNamesIn(Dir(), "rom.gb").size(), NamedWhileWriting());
+      EXPECT_EQ(NamesIn(Dir()).size(), 1 + NamedWhileWriting());
     }
     file.Commit();
     EXPECT_EQ(ReadFile(rom), written);
   }
   EXPECT_EQ(ModeOf(rom), 0604u);
   EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});
+}
+
+TEST_P(ReplacementKinds, ANewFileTakesTheUmasksModeAndAnOldOneKeepsItsOwn) {
+  const mode_t mask = ::umask(0027);
+  ::umask(mask);  // read without changing it
+  {
+    ReplacementFile file(Dir() / "new.gb", GetParam());
+    file.Write("new", 3);
+    file.Commit();
+  }
+  EXPECT_EQ(ModeOf(Dir() / "new.gb"), 0666u & ~mask);
+  ASSERT_EQ(::chmod((Dir() / "new.gb").c_str(), 0751), 0);
+  {
+    ReplacementFile file(Dir() / "new.gb", GetParam());
+    file.Write("newer", 5);
+    file.Commit();
+  }
+  EXPECT_EQ(ModeOf(Dir() / "new.gb"), 0751u);
+  EXPECT_EQ(ReadFile(Dir() / "new.gb"), "newer");
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"new.gb"});
+}
+
+TEST_P(ReplacementKinds, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
+  WriteFile(Dir() / "rom.gb", "old");
+  // Left by saves killed on the way: plain files of the pattern, whatever their mode.
+  WriteFile(Dir() / ".rom.gb.tmp123456789", "half");
+  WriteFile(Dir() / ".rom.gb.tmp0", "");
+  WriteFile(Dir() / ".rom.gb.tmp42", "half");
+  ASSERT_EQ(::chmod((Dir() / ".rom.gb.tmp42").c_str(), 0200), 0);
+  // Not of the pattern, or not a plain file: they stay.
+  for (const char* name : {".rom.gb.tmp", ".rom.gb.tmp12x", ".rom.gb.tmp-1", ".other.gb.tmp5",
+                           "rom.gb.tmp5", ".rom.gb.tmp5.bak", ".ROM.GB.tmp5"})
+    WriteFile(Dir() / name, "keep");
+  fs::create_directory(Dir() / ".rom.gb.tmp7");
+  WriteFile(Dir() / "linked", "keep");
+  fs::create_symlink("linked", Dir() / ".rom.gb.tmp8");
+  MakeFifo(Dir() / ".rom.gb.tmp9");
+  auto expected = Tree(Dir());
+  expected.erase(".rom.gb.tmp123456789");
+  expected.erase(".rom.gb.tmp0");
+  expected.erase(".rom.gb.tmp42");
+
+  {
+    const FifoWriterStandby standby(Dir() / ".rom.gb.tmp9");
+    ReplacementFile file(Dir() / "rom.gb", GetParam());
+    file.Write("new", 3);
+    file.Commit();
+  }
+
+  expected["rom.gb"] = "file " + std::to_string(ModeOf(Dir() / "rom.gb")) + ": new";
+  EXPECT_EQ(Tree(Dir()), expected);
+}
+
+TEST_P(ReplacementKinds, ASaveLeavesTheTemporaryFileOfASaveStillRunning) {
+  WriteFile(Dir() / "rom.gb", "old");
+  ReplacementFile running(Dir() / "rom.gb", Temporary::kNamed);
+  running.Write("first", 5);
+  const auto runningNames = TempNamesIn(Dir(), "rom.gb");
+  ASSERT_EQ(runningNames.size(), 1u);
+  {
+    ReplacementFile file(Dir() / "rom.gb", GetParam());
+    file.Write("second", 6);
+    EXPECT_EQ(TempNamesIn(Dir(), "rom.gb").size(), 1 + NamedWhileWriting());
+    file.Commit();
+  }
+  EXPECT_EQ(ReadFile(Dir() / "rom.gb"), "second");
+  EXPECT_EQ(TempNamesIn(Dir(), "rom.gb"), runningNames);
+  running.Commit();
+  EXPECT_EQ(ReadFile(Dir() / "rom.gb"), "first");
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});
+}
+
+// A save in a child process, killed with SIGKILL while it writes: the old file stays whole, an
+// unnamed temporary file goes with the process, and a named one goes at the next save.
+TEST_P(ReplacementKinds, ASaveKilledWhileWritingLeavesTheTargetWholeAndNothingForLong) {
+  const fs::path rom = Dir() / "rom.gb";
+  const std::string old(5000, 'o');
+  WriteFile(rom, old);
+  ASSERT_EQ(::chmod(rom.c_str(), 0640), 0);
+  const auto before = Tree(Dir());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    try {
+      ReplacementFile file(rom, GetParam());
+      const std::string piece(64 * 1024, 'n');
+      for (int i = 0; i < 256; ++i) {  // 16 MiB at most, whatever happens to the parent
+        file.Write(piece.data(), piece.size());
+        if (i == 3 && ::write(ready[1], "w", 1) != 1) std::_Exit(2);
+      }
+      ::pause();
+    } catch (...) {
+    }
+    std::_Exit(1);
+  }
+  ::close(ready[1]);
+  char seen = 0;
+  const ssize_t n = ::read(ready[0], &seen, 1);
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(n, 1) << "the child wrote no pieces";
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  EXPECT_EQ(ReadFile(rom), old);
+  EXPECT_EQ(ModeOf(rom), 0640u);
+  EXPECT_EQ(TempNamesIn(Dir(), "rom.gb").size(), NamedWhileWriting());
+  if (GetParam() == Temporary::kUnnamedWherePossible) EXPECT_EQ(Tree(Dir()), before);
+
+  ReplaceFile(rom, "new", 3);
+  EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});
+  EXPECT_EQ(ReadFile(rom), "new");
 }
 
 TEST_F(FilesTest, ReplacementFileDroppedWithoutCommitLeavesTheTargetAsItWas) {
@@ -659,26 +846,32 @@ TEST_F(FilesTest, ReplacementFileRefusesInItsConstructorBeforeAnyPieceIsMade) {
   EXPECT_EQ(Tree(Dir()), before);
 }
 
-TEST_F(FilesTest, ReplacementFileFailingAtALaterPieceLeavesTheOldFileWhole) {
+TEST_F(FilesTest, ReplacementFileFailingAtALaterPieceIsSpentAndLeavesTheOldFileWhole) {
   const std::string old(3000, 'o');
   WriteFile(Dir() / "rom.bin", old);
   ASSERT_EQ(::chmod((Dir() / "rom.bin").c_str(), 0640), 0);
-  const std::string piece(16 * 1024, 'n');
+  // Two pieces fit under the cap; the third is cut part-way.
+  const std::string piece(24 * 1024, 'n');
+  auto file = std::make_unique<ReplacementFile>(Dir() / "rom.bin");
   std::optional<int> error;
   int piecesWritten = 0;
   bool capped = false;
   {
     FileSizeCap cap(64 * 1024);
     capped = cap.Ok();
-    if (capped) error = InOutErrorOf([&] {
-        ReplacementFile file(Dir() / "rom.bin");
-        for (; piecesWritten < 16; ++piecesWritten) file.Write(piece.data(), piece.size());
-        file.Commit();
+    if (capped)
+      error = InOutErrorOf([&] {
+        for (; piecesWritten < 16; ++piecesWritten) file->Write(piece.data(), piece.size());
       });
   }
   if (!capped) GTEST_SKIP() << "cannot cap the file size here";
   EXPECT_EQ(error, EFBIG);
-  EXPECT_EQ(piecesWritten, 4);  // the first four fit under the cap, the fifth fails
+  EXPECT_EQ(piecesWritten, 2);
+  // With the cap gone the rest would fit, but the file lacks part of a piece: it is spent.
+  EXPECT_EQ(InOutErrorOf([&] { file->Write("z", 1); }), EBADF);
+  EXPECT_EQ(InOutErrorOf([&] { file->Commit(); }), EBADF);
+  EXPECT_EQ(ReadFile(Dir() / "rom.bin"), old);
+  file.reset();
   EXPECT_EQ(ReadFile(Dir() / "rom.bin"), old);
   EXPECT_EQ(ModeOf(Dir() / "rom.bin"), 0640u);
   EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.bin"});
