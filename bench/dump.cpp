@@ -77,7 +77,7 @@ Fixture& TheFixture() {
                              "\r\n\r\n\r\n" + fixture.insertText + "\r\n<END>";
     fixture.insertFile = fixture.folder / "insert.txt";
     vexil::ReplaceFile(fixture.insertFile, file.data(), file.size());
-    fixture.insertBytes = vexil::InsertBytes(fixture.tab, fixture.insertText);
+    fixture.insertBytes = vexil::InsertBytes(fixture.tab, fixture.insertText).bytes;
     const std::size_t common = std::min(fixture.insertBytes.size(), image.size());
     fixture.readBack =
         static_cast<std::size_t>(std::mismatch(fixture.insertBytes.begin(),

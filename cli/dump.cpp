@@ -34,8 +34,9 @@ int RunDump(const Args& args, Context& context) {
   LoadRomFile(romFile, rom, LoadMode::KeepMode, context);
   Tab tab;
   LoadTableFor(args, romFile, tab, context);
-  if (marks.EndBeforeStart()) {
-    throw Failure(romFile, 0, std::string(kEndBeforeStartText.In(context.language)));
+  const DumpResult check = CheckDumpRange(rom.RomSize(), marks.Start(), marks.End());
+  if (check != DumpResult::Written) {
+    throw Failure(romFile, 0, std::string(DumpRefusalText(check).In(context.language)));
   }
   const TableCodec codec(tab);
   const std::string text =

@@ -2,9 +2,11 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "platform/cp1250.h"
 #include "platform/files.h"
 #include "table/tab.h"
 #include "tools/insert.h"
+#include "tools/messages.h"
 
 namespace vexil::cli {
 
@@ -44,8 +46,15 @@ int RunInsert(const Args& args, Context& context) {
     throw Failure(dumpFile, 1, e.what());  // the header's start offset is no whole number
   }
   if (plan.result != InsertResult::Written) {
-    const std::size_t line = plan.result == InsertResult::PastEnd ? 0 : 1;
-    throw Failure(dumpFile, line, std::string(InsertRefusalText(plan.result).In(context.language)));
+    // The header's refusals are about line 1; the others name their place in their words.
+    const bool header = plan.result == InsertResult::NoStartOffset ||
+                        plan.result == InsertResult::NoEndOffset ||
+                        plan.result == InsertResult::StartOutside ||
+                        plan.result == InsertResult::EndBeforeStart;
+    if (plan.result == InsertResult::Unencodable && context.encoding == Encoding::Cp1250) {
+      plan.fault.text = Utf8ToCp1250(plan.fault.text).value_or(plan.fault.text);
+    }
+    throw Failure(dumpFile, header ? 1 : 0, InsertRefusal(plan, context.language));
   }
   rom.WriteBytes(plan.start, plan.bytes.data(), plan.bytes.size());
   if (const auto output = args.Value("output")) {

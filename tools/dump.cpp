@@ -19,33 +19,45 @@ std::string DumpHeader(std::uint32_t start, std::uint32_t end) {
 }
 
 std::uint32_t DumpBlockCount(std::uint32_t start, std::uint32_t end) {
-  const std::uint32_t rows = (end - start) / 16;
-  return std::max<std::uint32_t>(1, rows / kDumpBlockRows);
+  const std::uint64_t bytes = std::uint64_t{end} - start + 1;
+  const std::uint64_t blocks = (bytes + kDumpBlockSize - 1) / kDumpBlockSize;
+  return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, blocks));
+}
+
+DumpResult CheckDumpRange(std::uint32_t size, std::uint32_t start, std::uint32_t end) {
+  if (size == 0) return DumpResult::EmptyImage;
+  if (end < start) return DumpResult::EndBeforeStart;
+  if (start >= size) return DumpResult::StartOutside;
+  return DumpResult::Written;
+}
+
+void WriteDump(const std::uint8_t* image, std::uint32_t size, const TableCodec& codec,
+               std::uint32_t start, std::uint32_t end, const DumpSink& write) {
+  // The header's own two line breaks and the one its write adds.
+  write(DumpHeader(start, end) + "\r\n\r\n\r\n");
+  const std::uint32_t blocks = DumpBlockCount(start, end);
+  std::string line;
+  std::uint64_t at = start;
+  for (std::uint32_t b = 0; b < blocks && at < size; ++b, at += kDumpBlockSize) {
+    const std::size_t length = std::min<std::uint64_t>(kDumpBlockSize, size - at);
+    line = codec.DecodeBlock(image + at, length, ReplaceVariant::Dump);
+    line += "\r\n";
+    write(line);
+  }
+  write("<END>");
 }
 
 std::string DumpFileText(const std::uint8_t* image, std::uint32_t size, const TableCodec& codec,
                          std::uint32_t start, std::uint32_t end) {
-  std::string out = DumpHeader(start, end);
-  // The header's own two line breaks and the one its write adds.
-  out += "\r\n\r\n\r\n";
-  const std::uint32_t blocks = DumpBlockCount(start, end);
-  std::uint64_t at = start;
-  for (std::uint32_t b = 0; b < blocks && at < size; ++b, at += kDumpBlockSize) {
-    const std::size_t length = std::min<std::uint64_t>(kDumpBlockSize, size - at);
-    out += codec.DecodeBlock(image + at, length, ReplaceVariant::Dump);
-    out += "\r\n";
-    // The first block tells how long a line runs: room for the rest, so that the text is not
-    // copied over and over as it grows.
-    if (b == 0 && blocks > 1) out.reserve(out.size() * (std::size_t{blocks} + blocks / 4 + 1));
-  }
-  out += "<END>";
+  std::string out;
+  WriteDump(image, size, codec, start, end, [&](std::string_view piece) { out += piece; });
   return out;
 }
 
 DumpResult DumpText(const std::filesystem::path& fileName, const RomImage& rom, const Tab& tab,
                     TableCodec& codec, std::uint32_t start, std::uint32_t end) {
-  if (rom.Empty()) return DumpResult::NoImage;
-  if (end < start) return DumpResult::EndBeforeStart;
+  const DumpResult check = CheckDumpRange(rom.RomSize(), start, end);
+  if (check != DumpResult::Written) return check;
   codec.Sync(tab);
   const std::string text = DumpFileText(rom.RomData(), rom.RomSize(), codec, start, end);
   ReplaceFile(ChangeFileExt(fileName, ".txt"), text.data(), text.size());

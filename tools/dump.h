@@ -2,16 +2,18 @@
 // lines, one line per block of 320 bytes in the dump forms ("<$HH>", "<#text>", "<!text>" and the
 // one-character texts themselves), and "<END>" with no line end after it.
 //
-// The rows written begin at the start mark and number a multiple of 20: max(1, R div 20) blocks
-// for R = (end - start) div 16, so the text can stop before the end mark or run past it. The image
-// is never read past its end: a block that reaches the end is cut there, and blocks that would
-// begin at or past it are not written.
+// The rows written begin at the start mark and number a multiple of 20: as many blocks as it takes
+// to cover every marked row, so the last block can run past the end mark. The image is never read
+// past its end: a block that reaches the end is cut there, and blocks that would begin at or past
+// it are not written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace vexil {
 
@@ -42,26 +44,38 @@ struct DumpMarks {
   void Clear() { *this = {}; }
 };
 
+// Written, or why nothing is: the refusals make no file.
 enum class DumpResult {
   Written,
-  NoImage,        // nothing was open: no file is made
-  EndBeforeStart  // refused: no file is made
+  EmptyImage,      // an image of no bytes has nothing to dump
+  EndBeforeStart,  // the end mark lies before the start mark
+  StartOutside     // the start mark lies at or past the image's end
 };
 
 // "Start: 1000 ( 4096 )  End: 113F ( 4415 )": uppercase hex without leading zeros, then decimal.
 std::string DumpHeader(std::uint32_t start, std::uint32_t end);
 
-// max(1, ((end - start) div 16) div 20); end must not lie before start.
+// The blocks that cover the bytes from start to end: ceil((end - start + 1) / 320), at least 1.
+// For marks on whole rows that is ceil(rows / 20). End must not lie before start.
 std::uint32_t DumpBlockCount(std::uint32_t start, std::uint32_t end);
 
-// The whole dump file of the range of an image of `size` bytes, decoded through `codec`; end must
-// not lie before start.
+// Whether the range of an image of `size` bytes can be dumped (Written) or which refusal applies.
+DumpResult CheckDumpRange(std::uint32_t size, std::uint32_t start, std::uint32_t end);
+
+// The dump file of the range, decoded through `codec`, handed to `write` piece by piece in file
+// order (the header, one piece per block line, "<END>"), so that no caller has to hold it whole.
+// End must not lie before start.
+using DumpSink = std::function<void(std::string_view)>;
+void WriteDump(const std::uint8_t* image, std::uint32_t size, const TableCodec& codec,
+               std::uint32_t start, std::uint32_t end, const DumpSink& write);
+
+// The same dump as one string.
 std::string DumpFileText(const std::uint8_t* image, std::uint32_t size, const TableCodec& codec,
                          std::uint32_t start, std::uint32_t end);
 
 // Writes the dump to `fileName` with its extension replaced by ".txt" (added when it has none),
-// replacing an existing file safely. Nothing is written when no image is held or the end lies
-// before the start. Failures raise EInOutError and leave an old file whole.
+// replacing an existing file safely, block by block as they are decoded. Nothing is written when
+// CheckDumpRange refuses the range. Failures raise EInOutError and leave an old file whole.
 DumpResult DumpText(const std::filesystem::path& fileName, const RomImage& rom, const Tab& tab,
                     TableCodec& codec, std::uint32_t start, std::uint32_t end);
 
@@ -89,7 +103,7 @@ class TDumpThread {
   void Execute();
 
   Job job_;
-  DumpResult result_ = DumpResult::NoImage;
+  DumpResult result_ = DumpResult::EmptyImage;
 };
 
 }  // namespace vexil

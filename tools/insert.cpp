@@ -1,15 +1,18 @@
 #include "tools/insert.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <unordered_map>
 
 #include "platform/convert.h"
+#include "platform/cp1250.h"
 #include "platform/files.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
+#include "tools/dump.h"
 
 namespace vexil {
 
@@ -64,16 +67,20 @@ class Lookup {
     }
   }
 
-  void AppendName(std::vector<std::uint8_t>& out, std::string_view name) const {
+  // False, and nothing appended, when no entry has the name or the character as its text.
+  bool AppendName(std::vector<std::uint8_t>& out, std::string_view name) const {
     const auto found = names_.find(name);
-    if (found == names_.end()) return;
+    if (found == names_.end()) return false;
     const KeyBytes& key = found->second;
     out.insert(out.end(), key.bytes.begin(), key.bytes.begin() + key.size);
+    return true;
   }
 
-  void AppendChar(std::vector<std::uint8_t>& out, char c) const {
+  bool AppendChar(std::vector<std::uint8_t>& out, char c) const {
     const auto u = static_cast<unsigned char>(c);
-    if (hasChar_[u]) out.push_back(charByte_[u]);
+    if (!hasChar_[u]) return false;
+    out.push_back(charByte_[u]);
+    return true;
   }
 
  private:
@@ -84,13 +91,37 @@ class Lookup {
 
 }  // namespace
 
-std::optional<std::int32_t> HeaderStartOffset(std::string_view header) {
-  const std::size_t paren = header.find('(', kHeaderParenFrom);
+namespace {
+
+// The number from two characters after the first "(" at or after `from` up to the next blank,
+// and where that blank stands.
+struct HeaderNumber {
+  std::int32_t value = 0;
+  std::size_t blank = 0;
+};
+std::optional<HeaderNumber> HeaderNumberFrom(std::string_view header, std::size_t from) {
+  const std::size_t paren = header.find('(', from);
   if (paren == std::string_view::npos) return std::nullopt;
-  const std::size_t from = paren + 2;
-  const std::size_t blank = header.find(' ', from);
+  const std::size_t digits = paren + 2;
+  const std::size_t blank = header.find(' ', digits);
   if (blank == std::string_view::npos) return std::nullopt;
-  return StrToInt(header.substr(from, blank - from));
+  return HeaderNumber{StrToInt(header.substr(digits, blank - digits)), blank};
+}
+
+}  // namespace
+
+std::optional<std::int32_t> HeaderStartOffset(std::string_view header) {
+  const std::optional<HeaderNumber> start = HeaderNumberFrom(header, kHeaderParenFrom);
+  if (!start) return std::nullopt;
+  return start->value;
+}
+
+std::optional<std::int32_t> HeaderEndOffset(std::string_view header) {
+  const std::optional<HeaderNumber> start = HeaderNumberFrom(header, kHeaderParenFrom);
+  if (!start) return std::nullopt;
+  const std::optional<HeaderNumber> end = HeaderNumberFrom(header, start->blank);
+  if (!end) return std::nullopt;
+  return end->value;
 }
 
 namespace {
@@ -126,42 +157,124 @@ DumpFileLines ReadDumpLines(std::string_view content) {
 
 namespace {
 
-// Appends the bytes of one text line; true when the reading met "<END>".
-bool AppendInsertBytes(const Lookup& lookup, std::string_view text,
-                       std::vector<std::uint8_t>& out) {
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Where the reading of a line stopped.
+struct LineStop {
+  enum Kind { AtLineEnd, AtEndForm, AtFault } kind = AtLineEnd;
+  std::size_t at = 0, length = 0;  // AtFault: the bytes of the line that cannot be written
+  InsertFaultKind fault = InsertFaultKind::Character;
+};
+
+// Appends the bytes of one text line up to its end, "<END>" or the first text no entry writes.
+LineStop AppendInsertBytes(const Lookup& lookup, std::string_view text,
+                           std::vector<std::uint8_t>& out) {
+  const auto fault = [](std::size_t at, std::size_t length, InsertFaultKind kind) {
+    return LineStop{LineStop::AtFault, at, length, kind};
+  };
   std::size_t p = 0;
   while (p < text.size()) {
     if (text[p] == '<' && p + 1 < text.size()) {
       const char kind = text[p + 1];
       if (kind == '$' && p + 4 < text.size() && text[p + 4] == '>') {
-        out.push_back(HexPairValue(text, p + 3));
+        const int high = HexDigit(text[p + 2]), low = HexDigit(text[p + 3]);
+        if (high < 0 || low < 0) return fault(p, 5, InsertFaultKind::HexDigits);
+        out.push_back(static_cast<std::uint8_t>(high << 4 | low));
         p += 5;
         continue;
       }
       if (kind == '#' || kind == '!') {
         const std::size_t close = text.find('>', p + 2);
         if (close != std::string_view::npos) {
-          lookup.AppendName(out, text.substr(p + 2, close - (p + 2)));
+          if (!lookup.AppendName(out, text.substr(p + 2, close - (p + 2)))) {
+            return fault(p, close + 1 - p, InsertFaultKind::Name);
+          }
           p = close + 1;
           continue;
         }
       }
-      if (text.substr(p, 5) == "<END>") return true;
+      if (text.substr(p, 5) == "<END>") return LineStop{LineStop::AtEndForm};
     }
-    lookup.AppendChar(out, text[p]);
+    if (!lookup.AppendChar(out, text[p])) return fault(p, 1, InsertFaultKind::Character);
     ++p;
   }
-  return false;
+  return LineStop{};
+}
+
+bool Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The bytes of the text shown in a message, as UTF-8: control characters escaped, and cut after
+// kFaultTextMax characters.
+std::string ShownText(std::string_view utf8) {
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (!Continuation(c) && characters++ == kFaultTextMax) {
+      out += "...";
+      break;
+    }
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (u < 0x20 || u == 0x7F) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kDigits[u >> 4];
+      out += kDigits[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The fault of a stop in a line, with its column and text as an editor shows the file: as UTF-8
+// when the file is well-formed UTF-8, else one character a byte in Windows-1250.
+InsertFault FaultOf(std::string_view line, std::size_t number, const LineStop& stop, bool utf8) {
+  std::size_t at = stop.at, length = stop.length;
+  InsertFault fault;
+  fault.kind = stop.fault;
+  fault.line = number;
+  if (utf8) {
+    // A byte that an entry wrote may have begun the character; the whole character is named.
+    while (at > 0 && Continuation(line[at])) --at;
+    if (stop.fault == InsertFaultKind::Character) {
+      length = 1;
+      while (at + length < line.size() && Continuation(line[at + length])) ++length;
+    }
+    fault.column = 1;
+    for (std::size_t i = 0; i < at; ++i) fault.column += Continuation(line[i]) ? 0 : 1;
+    fault.text = ShownText(line.substr(at, length));
+  } else {
+    fault.column = at + 1;
+    fault.text = ShownText(Cp1250ToUtf8(line.substr(at, length)));
+  }
+  return fault;
+}
+
+bool WellFormedUtf8(std::string_view content) {
+  return Utf8ToCp1250(content).has_value();
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> InsertBytes(const Tab& tab, std::string_view text) {
+InsertReading InsertBytes(const Tab& tab, std::string_view text) {
   const Lookup lookup(tab);
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size());
-  AppendInsertBytes(lookup, text, out);
-  return out;
+  InsertReading reading;
+  reading.bytes.reserve(text.size());
+  const LineStop stop = AppendInsertBytes(lookup, text, reading.bytes);
+  if (stop.kind == LineStop::AtFault) reading.fault = FaultOf(text, 1, stop, WellFormedUtf8(text));
+  return reading;
 }
 
 InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t romSize,
@@ -173,26 +286,53 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
     plan.result = InsertResult::NoStartOffset;
     return plan;
   }
+  const std::optional<std::int32_t> end = HeaderEndOffset(lines.header);
+  if (!end) {
+    plan.result = InsertResult::NoEndOffset;
+    return plan;
+  }
   if (*start < 0 || static_cast<std::uint32_t>(*start) >= romSize) {
     plan.result = InsertResult::StartOutside;
     return plan;
   }
-  plan.start = static_cast<std::uint32_t>(*start);
-  if (which == InsertLines::First) {
-    plan.bytes = InsertBytes(tab, lines.text);
-  } else {
-    const Lookup lookup(tab);
-    plan.bytes.reserve(content.size());
-    // Line 4 and the lines after it, up to the one where the reading meets "<END>".
-    ForEachLine(content, [&](int number, std::string_view line) {
-      return number < 4 || !AppendInsertBytes(lookup, line, plan.bytes);
-    });
+  if (*end < *start) {
+    plan.result = InsertResult::EndBeforeStart;
+    return plan;
   }
-  plan.result =
-      plan.bytes.size() > romSize - plan.start ? InsertResult::PastEnd : InsertResult::Written;
+  plan.start = static_cast<std::uint32_t>(*start);
+  // As many bytes as the dump of the header's range holds, so that an unchanged dump goes back.
+  plan.room = std::uint64_t{DumpBlockCount(plan.start, static_cast<std::uint32_t>(*end))} *
+              kDumpBlockSize;
+
+  const Lookup lookup(tab);
+  plan.bytes.reserve(which == InsertLines::First ? lines.text.size() : content.size());
+  std::string_view faultLine;
+  std::size_t faultNumber = 0;
+  LineStop stop;
+  // Line 4, and for All the lines after it, up to the one where the reading meets "<END>".
+  ForEachLine(content, [&](int number, std::string_view line) {
+    if (number < 4) return true;
+    stop = AppendInsertBytes(lookup, line, plan.bytes);
+    if (stop.kind == LineStop::AtFault) {
+      faultLine = line;
+      faultNumber = static_cast<std::size_t>(number);
+      return false;
+    }
+    return which == InsertLines::All && stop.kind == LineStop::AtLineEnd;
+  });
+  if (stop.kind == LineStop::AtFault) {
+    plan.fault = FaultOf(faultLine, faultNumber, stop, WellFormedUtf8(content));
+    plan.result = InsertResult::Unencodable;
+    return plan;
+  }
+  const std::uint64_t imageRoom = romSize - plan.start;
+  if (plan.bytes.size() > std::min(plan.room, imageRoom)) {
+    plan.result = plan.room <= imageRoom ? InsertResult::PastRange : InsertResult::PastEnd;
+    return plan;
+  }
+  plan.result = InsertResult::Written;
   return plan;
 }
-
 InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, RomImage& rom) {
   if (path.empty() || rom.Empty()) return {};
   InsertPlan plan = PlanInsert(tab, ReadWholeFile(path), rom.RomSize());

@@ -157,12 +157,24 @@ TEST_F(InsertCommand, RefusalsWriteNothing) {
   const Case cases[] = {
       {"NoStartOffset", "Start: 0\r\n\r\n\r\nAB\r\n<END>",
        ":1: The first line of the file gives no start address."},
-      {"StartOutside", "Start: 40 ( 64 )\r\n\r\n\r\nAB\r\n<END>",
+      {"NoEndOffset", "Start: 0 ( 0 )\r\n\r\n\r\nAB\r\n<END>",
+       ":1: The first line of the file gives no end address."},
+      {"StartOutside", "Start: 40 ( 64 )  End: 4F ( 79 )\r\n\r\n\r\nAB\r\n<END>",
        ":1: The start address lies outside the ROM file."},
-      {"PastEnd", "Start: 3F ( 63 )\r\n\r\n\r\nAB\r\n<END>",
+      {"EndBeforeStart", "Start: 10 ( 16 )  End: F ( 15 )\r\n\r\n\r\nAB\r\n<END>",
+       ":1: The end address lies before the start address."},
+      {"PastEnd", "Start: 3F ( 63 )  End: 3F ( 63 )\r\n\r\n\r\nAB\r\n<END>",
        ": The text does not fit in the ROM file: it runs past its end."},
       {"NotANumber", "Start: 3F ( 6x3 )\r\n\r\n\r\nAB\r\n<END>",
        ":1: '6x3' is not a valid integer value"},
+      {"EndNotANumber", "Start: 3F ( 63 )  End: 3F ( 63x )\r\n\r\n\r\nAB\r\n<END>",
+       ":1: '63x' is not a valid integer value"},
+      {"Character", "Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nAB<!th>BAx\r\n<END>",
+       ": Line 4, column 10: no table entry writes the character \"x\"."},
+      {"Name", "Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nA<#thx>\r\n<END>",
+       ": Line 4, column 2: \"<#thx>\" names no table entry."},
+      {"HexDigits", "Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nAB<$4G>\r\n<END>",
+       ": Line 4, column 3: \"<$4G>\" is no byte: <$ takes two hex digits."},
   };
   const FileFacts before = FileFacts::Of(Rom());
   for (const Case& c : cases) {
@@ -179,14 +191,89 @@ TEST_F(InsertCommand, RefusalsWriteNothing) {
     }
   }
   // In Polish, the window's own words.
-  const fs::path dump = Dump("Start: 3F ( 63 )\r\n\r\n\r\nAB\r\n<END>");
+  const fs::path dump = Dump("Start: 3F ( 63 )  End: 3F ( 63 )\r\n\r\n\r\nAB\r\n<END>");
   EXPECT_EQ(RunCli({"insert", Rom().string(), dump.string()}, Language::Polish).err,
             "vexil-cli: " + dump.string() +
                 ": Tekst nie mieści się w pliku ROM: sięga za jego koniec.\n");
 }
 
+TEST_F(InsertCommand, WhatCannotBeWrittenIsNamedInEitherLanguageAndEncoding) {
+  // The translator's mistake: Polish letters the table lacks, in the file's own encoding or in
+  // UTF-8. The text is shown in the terminal's encoding, the message in the user's language.
+  WriteFile(scratch_ / "game.tbl", "41=A\r\n42=B\r\n20= \r\nB3=\xB3\r\n");
+  struct Case {
+    const char* name;
+    std::string line;
+    Language language;
+    Encoding encoding;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Cp1250FileUtf8Terminal", "AB \xB3\xB3\xBF", Language::English, Encoding::Utf8,
+       "Line 4, column 6: no table entry writes the character \"ż\"."},
+      {"Cp1250FileCp1250Terminal", "AB \xB3\xB3\xBF", Language::English, Encoding::Cp1250,
+       "Line 4, column 6: no table entry writes the character \"\xBF\"."},
+      {"Utf8File", "AB \xC5\x82\xC5\xBC", Language::Polish, Encoding::Utf8,
+       "Linia 4, kolumna 4: żaden wpis tablicy nie zapisuje znaku \"ł\"."},
+      {"Utf8FileCp1250Terminal", "AB \xC5\x82\xC5\xBC", Language::Polish, Encoding::Cp1250,
+       "Linia 4, kolumna 4: żaden wpis tablicy nie zapisuje znaku \"\xB3\"."},
+  };
+  const FileFacts before = FileFacts::Of(Rom());
+  for (const Case& c : cases) {
+    const fs::path dump = Dump("Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\n" + c.line + "\r\n<END>");
+    const Outcome o = RunCli({"insert", Rom().string(), dump.string()}, c.language, c.encoding);
+    EXPECT_EQ(o.status, kExitFailure) << c.name;
+    EXPECT_EQ(o.err, "vexil-cli: " + dump.string() + ": " + c.message + "\n") << c.name;
+    EXPECT_TRUE(FileFacts::Of(Rom()) == before) << c.name;
+  }
+}
+
+TEST(InsertRange, ATextPastItsHeadersBlocksIsRefusedWithTheExcess) {
+  TempFolder scratch;
+  const std::string image(0x1000, 'A');
+  WriteFile(scratch / "game.bin", image);
+  WriteFile(scratch / "game.tbl", "41=A\r\n42=B\r\n");
+  // Rows 10h to 24h: 21 rows, two blocks of 320 bytes.
+  const std::string header = "Start: 100 ( 256 )  End: 24F ( 591 )\r\n\r\n\r\n";
+  struct Case {
+    std::string text;
+    const char* words;  // after "vexil-cli: DUMP: "; nullptr for a written insert
+  };
+  const Case cases[] = {
+      {std::string(640, 'B'), nullptr},
+      {std::string(641, 'B'), "The text is 1 byte too long: it runs past the range in the file's "
+                              "first line."},
+      {std::string(400, 'B') + "\r\n" + std::string(243, 'B'),
+       "The text is 3 bytes too long: it runs past the range in the file's first line."},
+  };
+  for (const Case& c : cases) {
+    const fs::path dump = scratch / "dump.txt";
+    WriteFile(dump, header + c.text + "\r\n<END>");
+    const Outcome o = RunCli({"insert", (scratch / "game.bin").string(), dump.string(),
+                              "--all-lines", "-o", (scratch / "out.bin").string()});
+    if (c.words == nullptr) {
+      EXPECT_EQ(o.status, kExitSuccess) << o.err;
+      EXPECT_EQ(ReadFile(scratch / "out.bin"),
+                image.substr(0, 256) + std::string(640, 'B') + image.substr(896));
+      fs::remove(scratch / "out.bin");
+      continue;
+    }
+    EXPECT_EQ(o.status, kExitFailure);
+    EXPECT_EQ(o.err, "vexil-cli: " + dump.string() + ": " + c.words + "\n");
+    EXPECT_FALSE(fs::exists(scratch / "out.bin"));
+  }
+  // In Polish, with the count's own form.
+  WriteFile(scratch / "dump.txt", header + std::string(662, 'B') + "\r\n<END>");
+  EXPECT_EQ(RunCli({"insert", (scratch / "game.bin").string(), (scratch / "dump.txt").string()},
+                   Language::Polish)
+                .err,
+            "vexil-cli: " + (scratch / "dump.txt").string() +
+                ": Tekst jest za długi o 22 bajty: sięga za zakres z pierwszej linii pliku.\n");
+  EXPECT_EQ(ReadFile(scratch / "game.bin"), image);
+}
+
 TEST_F(InsertCommand, InPlaceOrToTheOutput) {
-  const fs::path dump = Dump("Start: 2 ( 2 )\r\n\r\n\r\nA<!th>B<$00>\r\nBBBB\r\n<END>");
+  const fs::path dump = Dump("Start: 2 ( 2 )  End: 11 ( 17 )\r\n\r\n\r\nA<!th>B<$00>\r\nBBBB\r\n<END>");
   std::string expected = image_;
   expected.replace(2, 5, std::string("\x41\x80\x81\x42\x00", 5));
 
@@ -205,11 +292,11 @@ TEST_F(InsertCommand, InPlaceOrToTheOutput) {
 TEST_F(InsertCommand, AReadOnlyRomGetsItsWritePermissionOnlyWhenWritten) {
   ASSERT_EQ(::chmod(Rom().c_str(), 0444), 0);
   const FileFacts before = FileFacts::Of(Rom());
-  const fs::path refused = Dump("Start: 40 ( 64 )\r\n\r\n\r\nA\r\n<END>");
+  const fs::path refused = Dump("Start: 40 ( 64 )  End: 4F ( 79 )\r\n\r\n\r\nA\r\n<END>");
   EXPECT_EQ(RunCli({"insert", Rom().string(), refused.string()}).status, kExitFailure);
   EXPECT_TRUE(FileFacts::Of(Rom()) == before);
   // Written to another file, the ROM keeps its mode too.
-  const fs::path dump = Dump("Start: 0 ( 0 )\r\n\r\n\r\nA\r\n<END>");
+  const fs::path dump = Dump("Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nA\r\n<END>");
   EXPECT_EQ(
       RunCli({"insert", Rom().string(), dump.string(), "-o", (scratch_ / "o.bin").string()}).status,
       kExitSuccess);
@@ -221,7 +308,7 @@ TEST_F(InsertCommand, AReadOnlyRomGetsItsWritePermissionOnlyWhenWritten) {
 }
 
 TEST_F(InsertCommand, AnOutputThatCannotBeWrittenFailsAndCreatesNothing) {
-  const fs::path dump = Dump("Start: 0 ( 0 )\r\n\r\n\r\nA\r\n<END>");
+  const fs::path dump = Dump("Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nA\r\n<END>");
   fs::create_directory(scratch_ / "folder");
   struct Case {
     fs::path output;
@@ -257,9 +344,10 @@ TEST(InsertAllLines, ASeveralBlockDumpGoesBackWhole) {
   const fs::path golden = GoldenFolder("dump_several_blocks");
   const std::string original = ReadFile(golden / "rom.bin");
   const Range range = RangeOf(ReadFile(golden / "expected.txt"));
-  // The blocks the dump holds: three, which stop short of the end mark.
+  // The blocks the dump holds: four, the last cut at the image's end, which is the end mark.
   const std::size_t blocks = DumpBlockCount(range.start, range.end);
-  ASSERT_EQ(blocks, 3u);
+  ASSERT_EQ(blocks, 4u);
+  ASSERT_EQ(range.end + 1, original.size());
   const std::size_t dumped = std::min(blocks * kDumpBlockSize, original.size() - range.start);
   std::string spoilt = original;
   for (std::size_t i = range.start; i < range.start + dumped; ++i) {
@@ -347,6 +435,45 @@ TEST(DumpCommand, RefusalsAndUsageErrorsWriteNothing) {
   const Outcome oneRow = RunCli({"dump", rom, "0x1F", "0x10"});
   EXPECT_EQ(oneRow.status, kExitSuccess) << oneRow.err;
   EXPECT_TRUE(oneRow.out.starts_with("Start: 10 ( 16 )  End: 1F ( 31 )\r\n")) << oneRow.out;
+}
+
+TEST(DumpCommand, AnEmptyImageOrAStartPastTheEndIsRefusedAsInTheWindow) {
+  TempFolder scratch;
+  WriteFile(scratch / "empty.bin", "");
+  WriteFile(scratch / "game.bin", std::string(0x41, 'A'));  // the last row holds one byte
+  const std::string empty = (scratch / "empty.bin").string();
+  const std::string rom = (scratch / "game.bin").string();
+  const std::string out = (scratch / "d.txt").string();
+  struct Case {
+    std::vector<std::string> words;
+    Language language;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"dump", empty, "0", "15"},
+       Language::English,
+       "vexil-cli: " + empty + ": The ROM file is empty: there is nothing to dump.\n"},
+      {{"dump", empty, "0", "15", "-o", out},
+       Language::Polish,
+       "vexil-cli: " + empty + ": Plik ROM jest pusty: nie ma czego zrzucić.\n"},
+      {{"dump", rom, "0x50", "0x5F", "-o", out},
+       Language::English,
+       "vexil-cli: " + rom + ": The start address lies outside the ROM file.\n"},
+      {{"dump", rom, "5", "9", "--rows"},
+       Language::Polish,
+       "vexil-cli: " + rom + ": Adres startu leży poza plikiem ROM.\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunCli(c.words, c.language);
+    EXPECT_EQ(o.status, kExitFailure) << c.err;
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(out)) << c.err;
+  }
+  // The row with the image's last byte is inside: one block of one byte.
+  const Outcome last = RunCli({"dump", rom, "0x40", "0x4F"});
+  EXPECT_EQ(last.status, kExitSuccess) << last.err;
+  EXPECT_EQ(last.out, "Start: 40 ( 64 )  End: 4F ( 79 )\r\n\r\n\r\nA\r\n<END>");
 }
 
 TEST(DumpCommand, ARomOver40MiBIsRefusedWithTheWindowsText) {

@@ -94,7 +94,7 @@ TEST_F(Program, TextEncodingFromTheLocale) {
 
 TEST_F(Program, AFailedCommandLeavesEveryFileAsItWas) {
   WriteFile(scratch_ / "dump.txt",
-            "Start: 3F ( 63 )\r\n\r\n\r\n\xBFw\r\n<END>");  // one past the end
+            "Start: 3F ( 63 )  End: 3F ( 63 )\r\n\r\n\r\n\xBFw\r\n<END>");  // one past the end
   AgeFile(scratch_ / "game.bin");
   const FileFacts before = FileFacts::Of(scratch_ / "game.bin");
   const auto names = vexil::testing::NamesIn(scratch_.Path());

@@ -46,21 +46,53 @@ TEST(DumpHeader, HexWithoutLeadingZerosThenDecimal) {
             "Start: 27FFFF0 ( 41943024 )  End: 27FFFFF ( 41943039 )");
 }
 
-TEST(DumpBlockCount, MultiplesOfTwentyRowsAtLeastOne) {
+TEST(DumpBlockCount, EveryMarkedRowIsCovered) {
   struct Case {
     std::uint32_t rows, blocks;
   };
-  const Case cases[] = {{1, 1},  {2, 1},  {20, 1}, {21, 1}, {40, 1},          {41, 2},
-                        {60, 2}, {61, 3}, {80, 3}, {81, 4}, {2621440, 131071}};
+  const Case cases[] = {{1, 1},  {2, 1},  {19, 1}, {20, 1}, {21, 2},          {39, 2},
+                        {40, 2}, {41, 3}, {60, 3}, {61, 4}, {2621440, 131072}};
   for (const Case& c : cases) {
     const std::uint32_t start = 0x100;
     const std::uint32_t end = start + c.rows * 16 - 1;
     EXPECT_EQ(DumpBlockCount(start, end), c.blocks) << c.rows << " rows";
+    // The blocks reach the end mark and no whole block lies past it.
+    EXPECT_GE(std::uint64_t{c.blocks} * kDumpBlockSize, std::uint64_t{end} - start + 1);
+    EXPECT_LT((std::uint64_t{c.blocks} - 1) * kDumpBlockSize, std::uint64_t{end} - start + 1);
+  }
+  // Ranges a header can name that are not whole rows, up to the widest.
+  EXPECT_EQ(DumpBlockCount(7, 7), 1u);
+  EXPECT_EQ(DumpBlockCount(2, 321), 1u);
+  EXPECT_EQ(DumpBlockCount(2, 322), 2u);
+  EXPECT_EQ(DumpBlockCount(0, 0xFFFFFFFF), 13421773u);
+}
+
+TEST(CheckDumpRange, RefusalsInTheirOrder) {
+  struct Case {
+    const char* name;
+    std::uint32_t size, start, end;
+    DumpResult result;
+  };
+  const Case cases[] = {
+      {"WholeImage", 640, 0, 639, DumpResult::Written},
+      {"LastRow", 640, 624, 639, DumpResult::Written},
+      {"EndPastTheImage", 640, 624, 975, DumpResult::Written},  // the blocks are cut there
+      {"StartInsideTheLastRow", 631, 624, 639, DumpResult::Written},
+      {"StartAtTheEnd", 640, 640, 655, DumpResult::StartOutside},
+      {"StartPastTheEnd", 640, 0x10000, 0x1000F, DumpResult::StartOutside},
+      {"EndBeforeStart", 640, 32, 31, DumpResult::EndBeforeStart},
+      {"EndBeforeAStartPastTheEnd", 640, 0x1000, 0xFFF, DumpResult::EndBeforeStart},
+      {"EmptyImage", 0, 0, 15, DumpResult::EmptyImage},
+      {"EmptyImageEndBeforeStart", 0, 32, 15, DumpResult::EmptyImage},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckDumpRange(c.size, c.start, c.end), c.result) << c.name;
   }
 }
 
 TEST(DumpFileText, LayoutOfHeaderBlocksAndEnd) {
-  // 81 rows marked: four blocks of 320 bytes, each its own line, from the start mark on.
+  // 81 rows marked: five blocks of 320 bytes, each its own line, from the start mark on; the fifth
+  // holds the 81st row and is cut at the image's end.
   std::vector<std::uint8_t> image(0x40 + 81 * 16 + 64);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i / 320);
   const Tab tab =
@@ -70,7 +102,7 @@ TEST(DumpFileText, LayoutOfHeaderBlocksAndEnd) {
   const std::string text =
       DumpFileText(image.data(), static_cast<std::uint32_t>(image.size()), codec, start, end);
   const std::vector<std::string> lines = Lines(text);
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], DumpHeader(start, end));
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "");
@@ -79,7 +111,8 @@ TEST(DumpFileText, LayoutOfHeaderBlocksAndEnd) {
   EXPECT_EQ(lines[4], Repeat("b", 256) + Repeat("c", 64));
   EXPECT_EQ(lines[5], Repeat("c", 256) + Repeat("d", 64));
   EXPECT_EQ(lines[6], Repeat("d", 256) + Repeat("e", 64));
-  EXPECT_EQ(lines[7], "<END>");  // no line end after it
+  EXPECT_EQ(lines[7], Repeat("e", 80));  // 0x580 to the image's end at 0x590
+  EXPECT_EQ(lines[8], "<END>");          // no line end after it
 }
 
 TEST(DumpFileText, BlocksAreCutAtTheImagesEnd) {
@@ -92,10 +125,14 @@ TEST(DumpFileText, BlocksAreCutAtTheImagesEnd) {
   };
   const Case cases[] = {
       {"SameRow", 4096, 0x200, 0x20F, {320}},
+      {"TwentyRows", 4096, 0x200, 0x33F, {320}},
+      {"TwentyOneRows", 4096, 0x200, 0x34F, {320, 320}},  // the last block runs past the end mark
+      {"FortyOneRows", 4096, 0, 0x28F, {320, 320, 320}},
       {"StartInTheLastRows", 1000, 880, 991, {120}},
       {"StartOnTheLastRow", 1008, 992, 1007, {16}},
       {"StaleEndPastTheImage", 700, 0, 975, {320, 320, 60}},
       {"BlockEndingExactlyAtTheEnd", 640, 0, 655, {320, 320}},
+      {"EndMarkOnTheLastRow", 1216, 0, 1215, {320, 320, 320, 256}},
       {"StartAtTheEnd", 640, 640, 655, {}},
       {"StartPastTheEnd", 640, 960, 975, {}},
   };
@@ -205,8 +242,10 @@ TEST_F(DumpTextTest, OverwritesAnExistingFileKeepingItsMode) {
 
 TEST_F(DumpTextTest, RefusalsWriteNothing) {
   EXPECT_EQ(DumpText(folder_ / "dump.txt", rom_, tab_, codec_, 16, 15), DumpResult::EndBeforeStart);
+  // The image holds 4 bytes: a start on the next row lies past its end.
+  EXPECT_EQ(DumpText(folder_ / "dump.txt", rom_, tab_, codec_, 16, 31), DumpResult::StartOutside);
   RomImage none;
-  EXPECT_EQ(DumpText(folder_ / "dump.txt", none, tab_, codec_, 0, 15), DumpResult::NoImage);
+  EXPECT_EQ(DumpText(folder_ / "dump.txt", none, tab_, codec_, 0, 15), DumpResult::EmptyImage);
   EXPECT_EQ(NamesIn(folder_.Path()), std::set<std::string>{"image.bin"});
 }
 

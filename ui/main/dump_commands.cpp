@@ -42,8 +42,12 @@ void TForm1::Zrzucaj1Click() {
   if (!fileOpen_) return;
   WaitGuard wait(*this);
   if (!dumpMarks_.BothSet()) return;
-  if (dumpMarks_.EndBeforeStart()) {
-    ShowRefusal(interaction_, QString::fromUtf8(kEndBeforeStartText.Polish));
+  // Refused before a file is asked for: an empty image, an end before the start, a start past
+  // the end (a mark left from a larger image).
+  const DumpResult check =
+      CheckDumpRange(rom_.RomSize(), dumpMarks_.Start(), dumpMarks_.End());
+  if (check != DumpResult::Written) {
+    ShowRefusal(interaction_, QString::fromUtf8(DumpRefusalText(check).Polish));
     return;
   }
   if (!saveD_.Execute(interaction_)) return;
@@ -65,7 +69,7 @@ void TForm1::Wklejzpliku1Click() {
   const InsertPlan plan = InsertFromFile(NativePath(openD_.FileName()), tab_, rom_);
   if (plan.result == InsertResult::NoImage) return;
   if (plan.result != InsertResult::Written) {
-    ShowRefusal(interaction_, QString::fromUtf8(InsertRefusalText(plan.result).Polish));
+    ShowRefusal(interaction_, QString::fromUtf8(InsertRefusal(plan, Language::Polish)));
     return;
   }
   // The page must show the bytes now in the image: copying, and text entry over a selection,
