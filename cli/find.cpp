@@ -2,6 +2,7 @@
 // pointer searches look for it.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,17 @@ int RunFind(const Args& args, Context& context) {
   LoadRomFile(romFile, rom, LoadMode::KeepMode, context);
   Tab tab;
   // Hex digits stand as they are; only table text needs the table.
-  if (!hex) LoadTableFor(args, romFile, tab, context);
+  if (!hex) {
+    LoadTableFor(args, romFile, tab, context);
+    // Left out, the character would let other bytes match: the window refuses the text too.
+    if (const std::optional<char> missing = UncoveredCharacter(tab, text)) {
+      const std::filesystem::path named =
+          tab.TableFile.empty() ? romFile : std::filesystem::path(tab.TableFile);
+      throw Failure(named, 0,
+                    Format(kUncoveredCharacterText.In(context.language),
+                           {ForTerminal({&*missing, 1}, context)}));
+    }
+  }
   return PrintPlaces(args, context, rom, PatternHexText(tab, text, hex), start);
 }
 

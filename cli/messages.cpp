@@ -190,7 +190,9 @@ const Message kFindHelp{
     R"(Użycie: vexil-cli find ROM TEKST [--hex] [--first] [--from ADRES] [-t TABLICA]
 Wypisuje każde miejsce TEKST w pliku ROM (także nakładające się), jedno w linii: adres
 szesnastkowo i dziesiętnie. TEKST jest kodowany przez jednobajtowe wpisy tablicy, jak
-w wyszukiwaniu okna; znaki bez wpisu są pomijane. Kod wyjścia 1, gdy nic nie znaleziono.
+w wyszukiwaniu okna; znak bez wpisu jest błędem (kod wyjścia 1, nic nie jest szukane). Kod
+wyjścia 1, gdy nic nie znaleziono. TEKST zaczynający się od "-" podaje się po "--":
+vexil-cli find gra.gb -- -abc
 
 Opcje:
   --hex                  TEKST to pary cyfr szesnastkowych ("8140"), brane jak w oknie: tylko
@@ -205,7 +207,9 @@ Opcje:
     R"(Usage: vexil-cli find ROM TEXT [--hex] [--first] [--from OFFSET] [-t TABLE]
 Prints every place of TEXT in the ROM (overlapping ones too), one per line: the offset in hex and
 in decimal. TEXT is encoded through the table's one-byte entries, as the window's search does;
-characters no entry covers are left out. Exit status 1 when nothing is found.
+a character no entry covers is an error (exit status 1, nothing is searched for). Exit status 1
+when nothing is found. A TEXT that begins with "-" follows "--":
+vexil-cli find game.gb -- -abc
 
 Options:
   --hex                  TEXT is hex digit pairs ("8140"), taken as the window takes them: only
@@ -254,7 +258,9 @@ const Message kRelsearchHelp{
     R"(Użycie: vexil-cli relsearch ROM SŁOWO [--alphabet] [--encoding KOD]
 Wypisuje każde miejsce, w którym bajty różnią się tak jak sąsiednie litery SŁOWA (modulo 256),
 jedno w linii: adres szesnastkowo i dziesiętnie; spacja pasuje do każdego bajtu. Wszystkie
-miejsca, nie tylko 31 jak w oknie. Kod wyjścia 1, gdy nic nie znaleziono.
+miejsca, nie tylko 31 jak w oknie; gdy jest ich więcej niż 31, ich liczba idzie na standardowe
+wyjście błędów. Kod wyjścia 1, gdy nic nie znaleziono. SŁOWO zaczynające się od "-" podaje się
+po "--": vexil-cli relsearch gra.gb -- -abc
 
 Opcje:
   --alphabet             wypisuje zamiast tego alfabet, który okno buduje z pierwszego miejsca
@@ -266,7 +272,9 @@ Opcje:
     R"(Usage: vexil-cli relsearch ROM WORD [--alphabet] [--encoding ENC]
 Prints every place where the bytes differ as the neighbouring letters of WORD do (modulo 256),
 one per line: the offset in hex and in decimal; a space matches any byte. Every place, not only
-the window's 31. Exit status 1 when nothing is found.
+the window's 31; when there are more than 31, their count goes to standard error. Exit status 1
+when nothing is found. A WORD that begins with "-" follows "--":
+vexil-cli relsearch game.gb -- -abc
 
 Options:
   --alphabet             prints instead the alphabet that the window builds from the first

@@ -15,7 +15,7 @@
 namespace vexil::cli {
 namespace {
 
-std::string AlphabetLines(std::int16_t lowerBase, std::int16_t upperBase) {
+std::string AlphabetLines(LetterBase lowerBase, LetterBase upperBase) {
   Tab tab;
   if (!WriteAlphabet(tab, lowerBase, upperBase)) return {};
   // A table of the alphabet's entries alone: the file SaveTable writes, without its last, empty
@@ -23,6 +23,14 @@ std::string AlphabetLines(std::int16_t lowerBase, std::int16_t upperBase) {
   std::string text = TableFileText(tab);
   text.resize(text.size() - 2);
   return text;
+}
+
+// Past the window's 31 hits, the count in all goes to standard error as the window's box says it;
+// standard output keeps one hit per line.
+void WarnTotal(Context& context, const std::filesystem::path& rom, std::size_t total) {
+  if (total <= kMaxRelResults) return;
+  Warn(context, rom, 0,
+       Format(kRelativeTotalText.In(context.language), {std::to_string(total)}));
 }
 
 }  // namespace
@@ -36,10 +44,13 @@ int RunRelsearch(const Args& args, Context& context) {
   if (!args.Has("alphabet")) {
     const std::vector<std::uint32_t> hits = AllRelativeMatches(rom.RomData(), rom.RomSize(), word);
     PrintHits(context.out, hits);
+    WarnTotal(context, romFile, hits.size());
     return hits.empty() ? kExitFailure : kExitSuccess;
   }
   std::uint32_t first = 0;
-  if (RelativeMatches(rom.RomData(), rom.RomSize(), word, &first, 1) == 0) return kExitFailure;
+  const std::uint32_t total = RelativeMatches(rom.RomData(), rom.RomSize(), word, &first, 1);
+  if (total == 0) return kExitFailure;
+  WarnTotal(context, romFile, total);
   // As the window's first search with no table loaded: from the bases a run starts with.
   SearchState search;
   search.FindLetterBase(rom, word, first);

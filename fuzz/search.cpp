@@ -7,8 +7,9 @@
 // past the end; relative words are cut from the image with a letter shift and wildcards, and their
 // hits, their count, the capacity cut and AllRelativeMatches are compared. A share of inputs goes
 // through SearchState on an image loaded from a file: FindPattern's hex text (lowercase digits and
-// blanks count 0, an odd last character is ignored), RelativeSearch with its 31-hit cap and the
-// entries it leaves alone, and the letter base and alphabet taken from the first hit.
+// blanks count 0, an odd last character is ignored) and its table text (refused when the table
+// lacks a character), RelativeSearch with its 31-hit cap and the entries it leaves alone, and the
+// letter base (-1 a base like any other) and alphabet taken from the first hit.
 //
 // Input, byte by byte: flags (bit 0: through SearchState); the image's pieces; the patterns, each
 // with its start; the words, each with the capacity for its hits.
@@ -300,6 +301,68 @@ void CheckFindPattern(Reader& in, const vexil::RomImage& rom, const Bytes& image
           Escape(state.LastSearchText) + " instead of " + Escape(text));
 }
 
+// Table text: a table of one-byte entries over a few letters (some given twice, where the first
+// entry counts), and a text read back from the image through them where it can be, with now and
+// then a letter the table lacks. The search is refused, finding nothing, exactly when a letter has
+// no entry, and finds otherwise what the plain scan finds for the entries' bytes.
+void CheckFindText(Reader& in, const vexil::RomImage& rom, const Bytes& image) {
+  vexil::Tab tab;
+  std::array<std::optional<std::uint8_t>, 256> byteOf{};  // the first entry's byte per letter
+  const std::size_t entries = in.Below(12);
+  for (std::size_t k = 0; k < entries; ++k) {
+    const char letter = static_cast<char>('a' + in.Below(16));
+    const std::uint8_t b = in.Byte();
+    tab.Keys1[k] = Hex2(b);
+    tab.Texts1[k] = std::string(1, letter);
+    auto& first = byteOf[static_cast<unsigned char>(letter)];
+    if (!first) first = b;
+  }
+  tab.Counts[0] = static_cast<std::uint8_t>(entries);
+
+  const auto letterOf = [&byteOf](std::uint8_t b) -> std::optional<char> {
+    for (int c = 'a'; c < 'a' + 16; ++c) {
+      if (byteOf[static_cast<std::size_t>(c)] == b) return static_cast<char>(c);
+    }
+    return std::nullopt;
+  };
+  std::string text;
+  const std::size_t length = in.Below(7);
+  const std::size_t from = image.empty() ? 0 : in.Below(image.size());
+  for (std::size_t k = 0; k < length; ++k) {
+    std::optional<char> letter;
+    if (in.Below(8) != 0 && from + k < image.size()) letter = letterOf(image[from + k]);
+    text += letter ? *letter : static_cast<char>('a' + in.Below(20));
+  }
+
+  std::optional<char> uncovered;
+  Bytes pattern;
+  for (const char c : text) {
+    const auto b = byteOf[static_cast<unsigned char>(c)];
+    if (b) {
+      pattern.push_back(*b);
+    } else if (!uncovered) {
+      uncovered = c;
+    }
+  }
+  const std::string details = "text " + Escape(text) + " through " + std::to_string(entries) +
+                              " entries, image size " + std::to_string(image.size());
+  Require(vexil::UncoveredCharacter(tab, text) == uncovered,
+          "UncoveredCharacter names another character", details);
+  const std::uint32_t size = rom.RomSize();
+  vexil::SearchState state;
+  state.SearchStart = in.Below(2) == 0 ? 0 : static_cast<std::uint32_t>(in.Byte()) * 257;
+  const std::uint32_t found = state.FindPattern(rom, tab, text, false);
+  const std::uint32_t expected =
+      uncovered ? size
+                : vexil::testing::NaiveFind(image.data(), size, state.SearchStart, pattern.data(),
+                                            pattern.size());
+  Require(found == expected, "FindPattern in text mode differs from the plain scan",
+          details + " from " + std::to_string(state.SearchStart) + ": found " +
+              std::to_string(found) + ", expected " + std::to_string(expected));
+  Require(state.LastSearchText == text, "FindPattern does not keep the text it refused or searched",
+          details);
+}
+
 void CheckRelativeSearch(Reader& in, const vexil::RomImage& rom, const Bytes& image,
                          const std::string& word) {
   vexil::SearchState state;
@@ -308,8 +371,14 @@ void CheckRelativeSearch(Reader& in, const vexil::RomImage& rom, const Bytes& im
   for (std::uint32_t& entry : before) entry = 0xA0000000u | in.Byte();
   state.RelResults = before;
   state.RelCount = static_cast<std::uint8_t>(in.Below(32));
-  const std::int16_t lower = static_cast<std::int16_t>(in.Byte()) - 40;
-  const std::int16_t upper = static_cast<std::int16_t>(in.Byte()) - 40;
+  // Bases an earlier search left, -1 among them, or none.
+  const auto someBase = [&in]() -> vexil::LetterBase {
+    const int value = in.Byte();
+    if (value == 255) return std::nullopt;
+    return static_cast<std::int16_t>(value - 40);
+  };
+  const vexil::LetterBase lower = someBase();
+  const vexil::LetterBase upper = someBase();
   state.LowerBase = lower;
   state.UpperBase = upper;
 
@@ -336,24 +405,31 @@ void CheckRelativeSearch(Reader& in, const vexil::RomImage& rom, const Bytes& im
   state.FindLetterBase(rom, word, first);
   const int c = static_cast<unsigned char>(word[0]);
   const int b = image[first];
-  const int wantLower = c >= 97 ? b - (c - 97) : lower;
-  const int wantUpper = c >= 97 ? -1 : c >= 65 ? b - (c - 65) : upper;
+  const vexil::LetterBase wantLower =
+      c >= 97 ? vexil::LetterBase(static_cast<std::int16_t>(b - (c - 97))) : lower;
+  const vexil::LetterBase wantUpper =
+      c >= 97   ? std::nullopt
+      : c >= 65 ? vexil::LetterBase(static_cast<std::int16_t>(b - (c - 65)))
+                : upper;
+  const auto show = [](const vexil::LetterBase& base) {
+    return base ? std::to_string(*base) : std::string("none");
+  };
   Require(state.LowerBase == wantLower && state.UpperBase == wantUpper,
           "FindLetterBase sets other bases",
-          details + ": LowerBase " + std::to_string(state.LowerBase) + " (expected " +
-              std::to_string(wantLower) + "), UpperBase " + std::to_string(state.UpperBase) +
-              " (expected " + std::to_string(wantUpper) + ")");
+          details + ": LowerBase " + show(state.LowerBase) + " (expected " + show(wantLower) +
+              "), UpperBase " + show(state.UpperBase) + " (expected " + show(wantUpper) + ")");
 
-  // The alphabet's keys, read back as 32-bit numbers, are the bases counted up.
+  // The alphabet's keys, read back as 32-bit numbers, are the bases counted up; any base gives
+  // one, -1 too.
   const std::optional<vexil::Alphabet> alphabet =
       vexil::AlphabetFor(state.LowerBase, state.UpperBase);
-  if (state.LowerBase == -1 && state.UpperBase == -1) {
-    Require(!alphabet.has_value(), "an alphabet from two bases of -1", details);
+  if (!state.LowerBase && !state.UpperBase) {
+    Require(!alphabet.has_value(), "an alphabet without a base", details);
     return;
   }
   Require(alphabet.has_value(), "no alphabet from a base", details);
-  const bool upperCase = state.UpperBase != -1;
-  const int base = upperCase ? state.UpperBase : state.LowerBase;
+  const bool upperCase = state.UpperBase.has_value();
+  const int base = upperCase ? *state.UpperBase : *state.LowerBase;
   for (int k = 0; k < 26; ++k) {
     const vexil::AlphabetEntry& entry = (*alphabet)[static_cast<std::size_t>(k)];
     const std::uint32_t key = static_cast<std::uint32_t>(std::stoul(entry.key, nullptr, 16));
@@ -399,6 +475,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFind(image, pattern, start);
     if (throughState) CheckFindPattern(in, *rom, image, pattern);
   }
+  if (throughState) CheckFindText(in, *rom, image);
 
   const std::size_t words = 1 + in.Below(3);
   for (std::size_t w = 0; w < words; ++w) {

@@ -470,6 +470,18 @@ std::uint32_t FindSelectionLength(std::string_view text, bool hexMode) {
   return static_cast<std::uint32_t>(hexMode ? text.size() / 2 : text.size());
 }
 
+std::optional<char> UncoveredCharacter(const Tab& tab, std::string_view text) {
+  std::array<bool, 256> covered{};
+  for (std::size_t k = 0; k < tab.Count(1); ++k) {
+    const std::string_view entryText = tab.Texts1[k];
+    if (entryText.size() == 1) covered[static_cast<unsigned char>(entryText[0])] = true;
+  }
+  for (const char c : text) {
+    if (!covered[static_cast<unsigned char>(c)]) return c;
+  }
+  return std::nullopt;
+}
+
 // ---- relative search ---------------------------------------------------------------------------
 
 namespace {
@@ -541,8 +553,8 @@ std::string HexKey(int value) {
 
 }  // namespace
 
-std::optional<Alphabet> AlphabetFor(std::int16_t lowerBase, std::int16_t upperBase) {
-  if (lowerBase == -1 && upperBase == -1) return std::nullopt;
+std::optional<Alphabet> AlphabetFor(LetterBase lowerBase, LetterBase upperBase) {
+  if (!lowerBase && !upperBase) return std::nullopt;
   Alphabet alphabet;
   const auto fill = [&alphabet](int base, char firstLetter) {
     for (int k = 0; k < 26; ++k) {
@@ -550,12 +562,12 @@ std::optional<Alphabet> AlphabetFor(std::int16_t lowerBase, std::int16_t upperBa
                                                static_cast<char>(firstLetter + k)};
     }
   };
-  if (lowerBase != -1) fill(lowerBase, 'a');
-  if (upperBase != -1) fill(upperBase, 'A');
+  if (lowerBase) fill(*lowerBase, 'a');
+  if (upperBase) fill(*upperBase, 'A');
   return alphabet;
 }
 
-bool WriteAlphabet(Tab& tab, std::int16_t lowerBase, std::int16_t upperBase) {
+bool WriteAlphabet(Tab& tab, LetterBase lowerBase, LetterBase upperBase) {
   const std::optional<Alphabet> alphabet = AlphabetFor(lowerBase, upperBase);
   if (!alphabet) return false;
   for (std::size_t k = 0; k < alphabet->size(); ++k) {
@@ -579,9 +591,11 @@ std::string PointerText(std::uint32_t offset) {
 
 std::uint32_t SearchState::FindPattern(const RomImage& rom, const Tab& tab, std::string_view text,
                                        bool hexMode) {
-  const std::vector<std::uint8_t> pattern = HexPairBytes(PatternHexText(tab, text, hexMode));
-  const std::uint32_t found =
-      FindBytes(rom.RomData(), rom.RomSize(), SearchStart, pattern.data(), pattern.size());
+  std::uint32_t found = rom.RomSize();
+  if (hexMode || !UncoveredCharacter(tab, text)) {
+    const std::vector<std::uint8_t> pattern = HexPairBytes(PatternHexText(tab, text, hexMode));
+    found = FindBytes(rom.RomData(), rom.RomSize(), SearchStart, pattern.data(), pattern.size());
+  }
   // The text may be LastSearchText itself (F3); assign copes with that.
   LastSearchText.assign(text.data(), text.size());
   return found;
@@ -610,7 +624,7 @@ void SearchState::FindLetterBase(const RomImage& rom, std::string_view text,
   const int b = rom.RomData()[firstHit];
   if (c >= 97) {
     LowerBase = static_cast<std::int16_t>(b - (c - 97));
-    UpperBase = -1;
+    UpperBase.reset();
   } else if (c >= 65) {
     UpperBase = static_cast<std::int16_t>(b - (c - 65));
   }

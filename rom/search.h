@@ -37,13 +37,19 @@ std::vector<std::uint32_t> FindAllBytes(const std::uint8_t* data, std::uint32_t 
 
 // The bytes a search text stands for: in hex mode the text's digit pairs as they stand (a space or
 // a lowercase digit counts 0, a last odd character is ignored); otherwise the pairs of the text
-// encoded through the table's one-byte entries, leaving out characters no entry covers. Patterns
-// longer than the prompt allows (long one-byte keys) are kept whole.
+// encoded through the table's one-byte entries, leaving out characters no entry covers (which the
+// searches refuse first, see UncoveredCharacter). Patterns longer than the prompt allows (long
+// one-byte keys) are kept whole.
 std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode);
 
 // Cells selected on a hit: half the text's characters in hex mode, one per character otherwise,
 // whatever the table encodes the characters to.
 std::uint32_t FindSelectionLength(std::string_view text, bool hexMode);
+
+// The first character of a table text that no one-byte entry has as its whole text: the pattern
+// would leave it out and so find other bytes than the user asked for. Nothing when every
+// character is covered.
+std::optional<char> UncoveredCharacter(const Tab& tab, std::string_view text);
 
 // ---- relative search ---------------------------------------------------------------------------
 
@@ -68,17 +74,21 @@ struct AlphabetEntry {
 };
 using Alphabet = std::array<AlphabetEntry, 26>;
 
-// The provisional alphabet from the letter bases: when lowerBase is not -1, "a" to "z" on the keys
-// lowerBase to lowerBase + 25; then, when upperBase is not -1, "A" to "Z" on upperBase onwards over
-// the same entries. A key is the value in uppercase hex with at least two digits, a negative value
-// the eight digits of its 32-bit two's complement ("FFFFFFEC"), a value past FF as many digits as
-// it needs ("119"). Nothing when both bases are -1.
-std::optional<Alphabet> AlphabetFor(std::int16_t lowerBase, std::int16_t upperBase);
+// A letter base: the byte value that stands for "a" or "A", or none. Any value is a base, -1 too
+// ("b" found on the byte 00).
+using LetterBase = std::optional<std::int16_t>;
+
+// The provisional alphabet from the letter bases: with a lower base, "a" to "z" on the keys
+// lowerBase to lowerBase + 25; then, with an upper base, "A" to "Z" on upperBase onwards over the
+// same entries. A key is the value in uppercase hex with at least two digits, a negative value the
+// eight digits of its 32-bit two's complement ("FFFFFFEC"), a value past FF as many digits as it
+// needs ("119"). Nothing when there is neither base.
+std::optional<Alphabet> AlphabetFor(LetterBase lowerBase, LetterBase upperBase);
 
 // Writes AlphabetFor's entries into one-byte slots 0 to 25 of the table and sets their count to 26;
 // entries 26 and above, the other key lengths and everything else stay as they were. False, with
 // nothing written, when there is no alphabet.
-bool WriteAlphabet(Tab& tab, std::int16_t lowerBase, std::int16_t upperBase);
+bool WriteAlphabet(Tab& tab, LetterBase lowerBase, LetterBase upperBase);
 
 // ---- pointer search ----------------------------------------------------------------------------
 
@@ -101,17 +111,17 @@ class SearchState {
   std::array<std::uint32_t, kMaxRelResults> RelResults{};
   std::uint8_t RelCount = 0;  // valid entries of RelResults, 0 to 31
   std::uint8_t RelIndex = 0;  // 0-based number of the current hit for stepping
-  // Byte values that stand for "a" and "A", or -1 for none. They may lie outside 0 to 255.
-  std::int16_t LowerBase = 0;
-  std::int16_t UpperBase = 0;
-  // Every match of the last relative search, also those past the 31st that were dropped. Not
-  // shown by the program.
+  // Byte values that stand for "a" and "A", or none. They may lie outside 0 to 255.
+  LetterBase LowerBase = 0;
+  LetterBase UpperBase = 0;
+  // Every match of the last relative search, also those past the 31st that were dropped.
   std::uint32_t RelTotal = 0;
 
   // commands
 
-  // The first match of the search text at or after SearchStart, or the image's size for none. Sets
-  // LastSearchText to `text` in every case.
+  // The first match of the search text at or after SearchStart, or the image's size for none; in
+  // text mode also the image's size, with nothing searched, when the table lacks a character of
+  // the text (UncoveredCharacter). Sets LastSearchText to `text` in every case.
   std::uint32_t FindPattern(const RomImage& rom, const Tab& tab, std::string_view text,
                             bool hexMode);
 
@@ -121,8 +131,8 @@ class SearchState {
   // Stores the offset as the next hit while fewer than 31 are stored; otherwise drops it.
   void AddRelResult(std::uint32_t offset);
   // Sets the base of the letter case that the text's first character has, from the byte at the
-  // first hit: a lowercase first letter (code 97 and above) sets LowerBase and clears UpperBase to
-  // -1; an uppercase one (65 to 96) sets UpperBase only; anything lower changes neither. Nothing
+  // first hit: a lowercase first letter (code 97 and above) sets LowerBase and clears UpperBase;
+  // an uppercase one (65 to 96) sets UpperBase only; anything lower changes neither. Nothing
   // changes for an empty text or a hit outside the image.
   void FindLetterBase(const RomImage& rom, std::string_view text, std::uint32_t firstHit);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ class Image {
   vexil::testing::TempFolder folder_;
   RomImage rom_;
 };
+
+std::string HexKeyOf(char c) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto b = static_cast<unsigned char>(c);
+  return {kDigits[b >> 4], kDigits[b & 15]};
+}
 
 Tab OneByteTable(const std::vector<std::pair<std::string, std::string>>& entries) {
   Tab tab;
@@ -108,15 +115,75 @@ TEST(FindPattern, TextModeEncodesThroughTheOneByteEntries) {
   const Tab tab = OneByteTable({{"41", "A"}, {"42", "B"}, {"61", "A"}});
   SearchState state;
   EXPECT_EQ(state.FindPattern(image.rom(), tab, "AB", false), 2u);
-  // "?" has no entry: it adds no byte, so A?B looks for 41 42 and selects three cells
-  EXPECT_EQ(state.FindPattern(image.rom(), tab, "A?B", false), 2u);
-  EXPECT_EQ(FindSelectionLength("A?B", false), 3u);
-  EXPECT_EQ(state.LastSearchText, "A?B");
-  // Nothing covered: an empty pattern, found nowhere, and the text is still remembered
-  EXPECT_EQ(state.FindPattern(image.rom(), tab, "xyz", false), 5u);
-  EXPECT_EQ(state.LastSearchText, "xyz");
-  // In text mode, "4142" is four characters without entries
-  EXPECT_EQ(state.FindPattern(image.rom(), tab, "4142", false), 5u);
+  EXPECT_EQ(FindSelectionLength("AB", false), 2u);
+  EXPECT_EQ(state.LastSearchText, "AB");
+}
+
+// A character no one-byte entry covers would drop out of the pattern and let other bytes match:
+// the search looks for nothing, and the text is still remembered.
+TEST(FindPattern, TextModeSearchesNothingWhenTheTableLacksACharacter) {
+  std::string bytes = "..dragon..d@r#a%g^o&n..";
+  const Image image(Bytes(bytes.begin(), bytes.end()));
+  Tab tab;
+  for (const char c : std::string("adgnor@#")) {
+    tab.Keys1[tab.Counts[0]] = HexKeyOf(c);
+    tab.Texts1[tab.Counts[0]++] = std::string(1, c);
+  }
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  SearchState state;
+  for (const char* text : {"d@r#a%g^o&n", "A?B", "xyz", "4142", "dragon?"}) {
+    EXPECT_EQ(state.FindPattern(image.rom(), tab, text, false), size) << text;
+    EXPECT_EQ(state.LastSearchText, text);
+  }
+  EXPECT_EQ(state.FindPattern(image.rom(), tab, "dragon", false), 2u);
+  EXPECT_EQ(state.FindPattern(image.rom(), tab, "r#a", false), 12u);
+  // Hex mode takes no table: "%" and "^" there are digits that count 0
+  EXPECT_EQ(state.FindPattern(image.rom(), tab, "2E2E", true), 0u);
+}
+
+struct UncoveredCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string text;
+  std::optional<char> expected;
+};
+
+class UncoveredCharacterCases : public ::testing::TestWithParam<UncoveredCase> {};
+
+TEST_P(UncoveredCharacterCases, NamesTheFirstCharacterNoOneByteEntryIs) {
+  const UncoveredCase& c = GetParam();
+  EXPECT_EQ(UncoveredCharacter(OneByteTable(c.entries), c.text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UncoveredCharacterCases,
+    ::testing::Values(
+        UncoveredCase{"EveryCharacterCovered", {{"41", "A"}, {"42", "B"}}, "ABBA", std::nullopt},
+        UncoveredCase{"EmptyText", {}, "", std::nullopt},
+        UncoveredCase{"FirstOfSeveral", {{"64", "d"}, {"72", "r"}}, "d@r#", '@'},
+        UncoveredCase{"CaseMatters", {{"61", "a"}}, "aA", 'A'},
+        UncoveredCase{"ASpace", {{"61", "a"}}, "a a", ' '},
+        UncoveredCase{"LongerTextsCoverNoCharacter", {{"41", "AB"}}, "A", 'A'},
+        UncoveredCase{"EmptyEntryTextCoversNothing", {{"41", ""}}, "x", 'x'},
+        // A Polish letter is one Windows-1250 byte; an entry of it covers it
+        UncoveredCase{"PolishLetter", {{"20", "\xB9"}}, "\xB9\xB9", std::nullopt},
+        UncoveredCase{"PolishLetterMissing", {{"20", "\xB9"}}, "\xB9\xEA", '\xEA'},
+        UncoveredCase{"NoTable", {}, "a", 'a'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UncoveredCharacter, OnlyOneByteEntriesCount) {
+  Tab tab = OneByteTable({{"41", "A"}});
+  tab.Keys2[0] = "8140";
+  tab.Texts2[0] = "B";
+  tab.Counts[1] = 1;
+  EXPECT_EQ(UncoveredCharacter(tab, "AB"), 'B');
+  // The built-in table's entries in use cover the codes 19 to EB, and nothing else
+  Tab ascii;
+  UseAsciiTable(ascii);
+  EXPECT_EQ(UncoveredCharacter(ascii, "d@r#a%g^o&n \xEB\x13"), std::nullopt);
+  EXPECT_EQ(UncoveredCharacter(ascii, "ab\x12"), '\x12');
+  EXPECT_EQ(UncoveredCharacter(ascii, std::string("a\0", 2)), '\0');
+  EXPECT_EQ(UncoveredCharacter(ascii, "z\xEC"), '\xEC');
 }
 
 TEST(FindPattern, SearchesForLastSearchTextItself) {
@@ -586,11 +653,13 @@ TEST_F(RelativeSearchTest, AddRelResultDropsPastTheThirtyFirst) {
   EXPECT_EQ(state_.RelResults[30], 130u);
 }
 
+constexpr LetterBase kNone = std::nullopt;
+
 struct BaseCase {
   const char* text;
   std::uint8_t byte;
-  std::int16_t lowerBefore, upperBefore;
-  std::int16_t lower, upper;
+  LetterBase lowerBefore, upperBefore;
+  LetterBase lower, upper;
 };
 
 class FindLetterBaseCases : public ::testing::TestWithParam<BaseCase> {};
@@ -608,16 +677,21 @@ TEST_P(FindLetterBaseCases, SetsTheBaseOfTheFirstLettersCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindLetterBaseCases,
-    ::testing::Values(BaseCase{"hello", 0x48, 0, 0, 0x41, -1},
-                      BaseCase{"abc", 0x80, 7, 7, 0x80, -1}, BaseCase{"zone", 0x05, 0, 0, -20, -1},
-                      BaseCase{"z", 0xFF, 0, 0, 0xFF - 25, -1},
-                      BaseCase{"{", 0x10, 0, 0, 0x10 - 26, -1},  // above "z" still lowercase
-                      BaseCase{"\xE9t\xE9", 0x10, 0, 0, 0x10 - 136, -1},  // and codes past 127
-                      BaseCase{"Hello", 0x48, 0x30, 0, 0x30, 0x41},       // keeps LowerBase
+    ::testing::Values(BaseCase{"hello", 0x48, 0, 0, 0x41, kNone},
+                      BaseCase{"abc", 0x80, 7, 7, 0x80, kNone},
+                      BaseCase{"zone", 0x05, 0, 0, -20, kNone},
+                      BaseCase{"z", 0xFF, 0, 0, 0xFF - 25, kNone},
+                      // "b" on 00: "a" stands on -1, a base like any other
+                      BaseCase{"bat", 0x00, 0, 0, -1, kNone},
+                      BaseCase{"{", 0x10, 0, 0, 0x10 - 26, kNone},  // above "z" still lowercase
+                      BaseCase{"\xE9t\xE9", 0x10, 0, 0, 0x10 - 136, kNone},  // codes past 127
+                      BaseCase{"Hello", 0x48, 0x30, 0, 0x30, 0x41},          // keeps LowerBase
+                      BaseCase{"Hello", 0x48, kNone, kNone, kNone, 0x41},
+                      BaseCase{"Bat", 0x00, 0, kNone, 0, -1},
                       BaseCase{"Zorro", 0x00, -1, 5, -1, -25},
                       BaseCase{"`", 0x00, 3, 3, 3, -31},  // code 96 is past "Z" but below "a"
                       BaseCase{"1up", 0x50, 3, 4, 3, 4},  // a digit changes neither
-                      BaseCase{" ab", 0x50, 3, 4, 3, 4}));
+                      BaseCase{" ab", 0x50, 3, kNone, 3, kNone}));
 
 TEST(FindLetterBase, NothingForAnEmptyTextOrAHitOutsideTheImage) {
   const Image image({0x10});
@@ -655,7 +729,7 @@ std::vector<std::string> HexRange(int from, int count, const char* format) {
 }
 
 TEST(AlphabetFor, LowercaseFromLowerBase) {
-  const auto alphabet = AlphabetFor(0x41, -1);
+  const auto alphabet = AlphabetFor(0x41, kNone);
   ASSERT_TRUE(alphabet);
   EXPECT_EQ(KeysOf(*alphabet), HexRange(0x41, 26, "%02X"));
   EXPECT_EQ(LettersOf(*alphabet), "abcdefghijklmnopqrstuvwxyz");
@@ -663,7 +737,7 @@ TEST(AlphabetFor, LowercaseFromLowerBase) {
 
 TEST(AlphabetFor, NegativeBaseGivesEightDigitKeys) {
   // "z" found on 05
-  const auto alphabet = AlphabetFor(-20, -1);
+  const auto alphabet = AlphabetFor(-20, kNone);
   ASSERT_TRUE(alphabet);
   std::vector<std::string> expected = HexRange(0xFFFFFFEC, 20, "%08X");
   EXPECT_EQ(expected.front(), "FFFFFFEC");
@@ -675,13 +749,28 @@ TEST(AlphabetFor, NegativeBaseGivesEightDigitKeys) {
 }
 
 TEST(AlphabetFor, KeysPastFFTakeTheDigitsTheyNeed) {
-  const auto alphabet = AlphabetFor(0xF0, -1);
+  const auto alphabet = AlphabetFor(0xF0, kNone);
   ASSERT_TRUE(alphabet);
   std::vector<std::string> expected = HexRange(0xF0, 16, "%02X");
   for (const std::string& key : HexRange(0x100, 10, "%X")) expected.push_back(key);
   EXPECT_EQ(KeysOf(*alphabet), expected);
-  EXPECT_EQ(AlphabetFor(0x100, -1).value()[25].key, "119");
-  EXPECT_EQ(AlphabetFor(1, -1).value()[0].key, "01");
+  EXPECT_EQ(AlphabetFor(0x100, kNone).value()[25].key, "119");
+  EXPECT_EQ(AlphabetFor(1, kNone).value()[0].key, "01");
+}
+
+TEST(AlphabetFor, MinusOneIsABaseLikeAnyOther) {
+  // "b" found on 00: "a" on FFFFFFFF, "b" on 00, "z" on 18
+  const auto lower = AlphabetFor(-1, kNone);
+  ASSERT_TRUE(lower);
+  std::vector<std::string> keys{"FFFFFFFF"};
+  for (const std::string& key : HexRange(0, 25, "%02X")) keys.push_back(key);
+  EXPECT_EQ(KeysOf(*lower), keys);
+  EXPECT_EQ(LettersOf(*lower), "abcdefghijklmnopqrstuvwxyz");
+  const auto upper = AlphabetFor(kNone, -1);
+  ASSERT_TRUE(upper);
+  EXPECT_EQ(KeysOf(*upper), keys);
+  EXPECT_EQ(LettersOf(*upper), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(LettersOf(AlphabetFor(-1, -1).value()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 TEST(AlphabetFor, UppercaseOverwritesTheLowercase) {
@@ -692,8 +781,8 @@ TEST(AlphabetFor, UppercaseOverwritesTheLowercase) {
   // the bases a run starts with: A to Z on 00 to 19
   EXPECT_EQ(KeysOf(AlphabetFor(0, 0).value()), HexRange(0, 26, "%02X"));
   EXPECT_EQ(LettersOf(AlphabetFor(0, 0).value()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  EXPECT_EQ(LettersOf(AlphabetFor(-1, 0x41).value()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  EXPECT_FALSE(AlphabetFor(-1, -1));
+  EXPECT_EQ(LettersOf(AlphabetFor(kNone, 0x41).value()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_FALSE(AlphabetFor(kNone, kNone));
 }
 
 TEST(WriteAlphabet, FillsTheFirstTwentySixOneByteSlotsOnly) {
@@ -704,7 +793,7 @@ TEST(WriteAlphabet, FillsTheFirstTwentySixOneByteSlotsOnly) {
   tab.Counts[1] = 1;
   tab.TableName = "name";
   Tab before = tab;
-  ASSERT_TRUE(WriteAlphabet(tab, 0x80, -1));
+  ASSERT_TRUE(WriteAlphabet(tab, 0x80, kNone));
   EXPECT_EQ(tab.Counts[0], 26);
   for (std::size_t k = 0; k < 26; ++k) {
     EXPECT_EQ(tab.Keys1[k], HexRange(0x80, 26, "%02X")[k]);
@@ -724,7 +813,7 @@ TEST(WriteAlphabet, FillsTheFirstTwentySixOneByteSlotsOnly) {
   EXPECT_EQ(tab.TableName, before.TableName);
 
   Tab untouched = tab;
-  EXPECT_FALSE(WriteAlphabet(tab, -1, -1));
+  EXPECT_FALSE(WriteAlphabet(tab, kNone, kNone));
   EXPECT_EQ(tab.Keys1, untouched.Keys1);
   EXPECT_EQ(tab.Counts, untouched.Counts);
 }

@@ -164,32 +164,83 @@ TEST_F(TForm1Cursor, JumpToShowsTheOffsetInTheFirstLineAndSelectsTheRun) {
   OpenRows(40);
   ClickCell(Hex(), 9, 4);
   Form().JumpTo(0x35, 4);
-  EXPECT_EQ(Position(), 3);
-  EXPECT_EQ(Cursor(), QPoint(5, 0));
-  EXPECT_EQ(Hex().CurrentCell(), QPoint(5, 0));
+  ExpectCursor({5, 0}, 3);  // "Poz:" and the address highlight on the offset too
   EXPECT_EQ(Hex().Selection(), (GridRect{5, 0, 8, 0}));
   EXPECT_EQ(Form().LastJumpOffset(), 0x35u);
-  // The refill showed the cursor as it stood then: the new column in the old line.
-  EXPECT_EQ(Form().StatusText(0), Poz(PageLayout::Offset(3, 4, 5)));
-  EXPECT_EQ(Adres().CurrentCell(), QPoint(0, 4));  // not moved by a jump
 }
 
-TEST_F(TForm1Cursor, JumpToTheLastPageStopsAtTheMaximum) {
+TEST_F(TForm1Cursor, JumpToTheLastPageStopsAtTheMaximumWithTheCursorOnTheOffsetsRow) {
   OpenRows(20);                                             // the maximum is 20
   const std::uint32_t offset = (PageRows() + 18) * 16 + 3;  // two rows before the end
   Form().JumpTo(offset, 0);                                 // length 0 counts as 1
-  EXPECT_EQ(Position(), 20);
-  EXPECT_EQ(Cursor(), QPoint(3, 0));
-  EXPECT_EQ(Hex().Selection(), (GridRect{3, 0, 3, 0}));
+  ExpectCursor({3, PageRows() - 2}, 20);
+  EXPECT_EQ(Form().CursorOffset(), offset);
+  EXPECT_EQ(Hex().Selection(), (GridRect{3, PageRows() - 2, 3, PageRows() - 2}));
   EXPECT_EQ(Form().LastJumpOffset(), offset);
 }
 
-TEST_F(TForm1Cursor, JumpToKeepsARunPastTheRowsEndInTheFirstLine) {
+// "WORD" in the last four bytes of a 2000h image: the selection holds those bytes, so the copy
+// takes them and nothing else.
+TEST_F(TForm1Cursor, JumpToTheImagesLastBytesSelectsThemForTheCopy) {
+  bytes_ = Letters(0x2000);
+  std::copy_n("WORD", 4, bytes_.begin() + 0x1FFC);
+  Open(WriteRom(QStringLiteral("rom.bin"), bytes_));
+  Hex().setFocus();
+  Form().JumpTo(0x1FFC, 4);
+  const int row = 0x1FF - Position();
+  ASSERT_EQ(Position(), 0x200 - PageRows());
+  ExpectCursor({12, row}, Position());
+  EXPECT_EQ(row, PageRows() - 1);
+  EXPECT_EQ(Hex().Selection(), (GridRect{12, row, 15, row}));
+  EXPECT_EQ(Form().StatusText(0), Poz(0x1FFC));
+  Press(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Form().CopyBuffer(), "574F5244");
+}
+
+// Wherever the offset stands on the last page, at every height of the window and with a last row
+// full or partial: the cursor, the selection, "Poz:" and the highlight are on the offset's cell,
+// which shows the offset's byte.
+TEST_F(TForm1Cursor, JumpToAnywhereOnTheLastPageAtEveryHeight) {
+  for (const std::size_t size : {std::size_t{0x2000}, std::size_t{0x1FF5}}) {
+    bytes_ = Letters(size);
+    for (std::size_t i = 0; i < size; ++i) bytes_[i] = static_cast<std::uint8_t>(i * 7 + i / 16);
+    Open(WriteRom(QStringLiteral("rom.bin"), bytes_));
+    Hex().setFocus();
+    for (int height = 260; height <= 420; height += 23) {
+      Form().resize(Form().width(), height);
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      const int rows = PageRows();
+      const int romRows = static_cast<int>((size + 15) / 16);
+      ASSERT_EQ(Form().Scroll->maximum(), romRows - rows) << height;
+      for (int line = 0; line < rows; ++line) {
+        for (const int col : {0, 6, 15}) {
+          const std::uint32_t offset =
+              static_cast<std::uint32_t>((romRows - rows + line) * 16 + col);
+          if (offset >= size) continue;
+          SCOPED_TRACE(::testing::Message() << "size " << size << ", height " << height
+                                            << ", offset " << offset);
+          Form().JumpTo(offset, 3);
+          ExpectCursor({col, line}, romRows - rows);
+          EXPECT_EQ(Form().CursorOffset(), offset);
+          EXPECT_EQ(Hex().Selection(), (GridRect{col, line, col + 2, line}));
+          EXPECT_EQ(Hex().Cell(col, line), HexOf(bytes_, offset, offset + 1));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TForm1Cursor, JumpToKeepsARunPastTheRowsEndInItsLine) {
   OpenRows(20);
   Form().JumpTo(0x4E, 6);
   EXPECT_EQ(Position(), 4);
   EXPECT_EQ(Hex().Anchor(), QPoint(19, 0));
   EXPECT_EQ(Hex().CurrentCell(), QPoint(14, 0));
+  // On the last page too, in the offset's line
+  const std::uint32_t offset = static_cast<std::uint32_t>(bytes_.size()) - 16 - 3;
+  Form().JumpTo(offset, 6);
+  EXPECT_EQ(Hex().Anchor(), QPoint(18, PageRows() - 2));
+  EXPECT_EQ(Hex().CurrentCell(), QPoint(13, PageRows() - 2));
 }
 
 TEST_F(TForm1Cursor, JumpToTheImagesEndChangesNothing) {

@@ -70,13 +70,35 @@ class TForm1Search : public Form1Fixture {
     EXPECT_TRUE(Form().isEnabled());
     EXPECT_FALSE(Form().WaitMessage->isVisible());
   }
-  // JumpTo's result: the hit's row on top (as far as the scroll bar goes), `length` cells from
-  // the hit's column selected in the first line.
+  // JumpTo's result: the hit's row on top as far as the scroll bar goes, the cursor on the hit
+  // and `length` cells from it selected in its line, "Poz:" and the address highlight on it.
   void ExpectShown(std::uint32_t offset, int length) {
     EXPECT_EQ(Form().LastJumpOffset(), offset);
-    EXPECT_EQ(Form().Scroll->value(), std::min<int>(offset / 16, Form().Scroll->maximum()));
+    const int position = Form().Scroll->value();
+    EXPECT_EQ(position, std::min<int>(offset / 16, Form().Scroll->maximum()));
+    const int row = static_cast<int>(offset / 16) - position;
     const int col = static_cast<int>(offset % 16);
-    EXPECT_EQ(Hex().Selection(), (GridRect{col, 0, col + std::max(length, 1) - 1, 0}));
+    EXPECT_LT(row, PageRows());
+    EXPECT_EQ(Form().CursorOffset(), offset);
+    EXPECT_EQ(Hex().CurrentCell(), QPoint(col, row));
+    EXPECT_EQ(Hex().Selection(), (GridRect{col, row, col + std::max(length, 1) - 1, row}));
+    EXPECT_EQ(Adres().CurrentCell(), QPoint(0, row));
+    EXPECT_EQ(Form().StatusText(0),
+              QStringLiteral("Poz: ") +
+                  QString::fromLatin1(HexText(offset, Form().View().AddressDigits)));
+  }
+  // "&Znajdź..." with `typed` and its first button.
+  void Find(const QString& typed) {
+    ExpectPrompt(typed, Close::Find, [](TFDialog& prompt) { prompt.FindText->selectAll(); });
+    Trigger("ZnajdtAltF1");
+  }
+  void F3() {
+    QTest::keyClick(&Hex(), Qt::Key_F3);
+    QApplication::processEvents();
+  }
+  void SetHeight(int height) {
+    Form().resize(Form().width(), height);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
 
   std::vector<std::uint8_t> bytes_;
@@ -123,6 +145,12 @@ TEST_F(TForm1Search, SecondButtonAndTheCloseBoxGoOnFromTheSecondRowOnView) {
     ExpectShown(0x115, 2);
     EXPECT_EQ(search_.SearchStart, 0u);
   }
+  // Right after a hit, with the view where it left it, they go on past that hit as F3 does.
+  Find(QStringLiteral("AB"));
+  ExpectShown(0x103, 2);
+  ExpectPrompt({}, Close::FindNext);
+  Trigger("ZnajdtAltF1");
+  ExpectShown(0x115, 2);
 }
 
 TEST_F(TForm1Search, HexModeSearchesThePairsAndSelectsHalfTheCharacters) {
@@ -157,7 +185,7 @@ TEST_F(TForm1Search, NothingFoundLeavesTheViewAndSaysNothing) {
   EXPECT_EQ(search_.LastSearchText, "ABC");  // kept, found or not
 }
 
-TEST_F(TForm1Search, F3FindsTheNextHitFromTheSecondRowWithoutAPrompt) {
+TEST_F(TForm1Search, F3FindsTheNextHitWithoutAPrompt) {
   OpenImage(120, {{0x105, "AB"}, {0x108, "AB"}, {0x333, "AB"}, {0x5A0, "AB"}}, kAbTable);
   Trigger("ZnajdZnw1");  // before any search: nothing, and no prompt
   EXPECT_EQ(Form().Scroll->value(), 0);
@@ -165,25 +193,130 @@ TEST_F(TForm1Search, F3FindsTheNextHitFromTheSecondRowWithoutAPrompt) {
   ExpectPrompt(QStringLiteral("AB"), Close::Find);
   Trigger("ZnajdtAltF1");
   ExpectShown(0x105, 2);
-  // The hit's row is on top, so a second match in that row is passed over.
-  QTest::keyClick(&Hex(), Qt::Key_F3);
-  EXPECT_TRUE(Form().isEnabled());
-  ExpectShown(0x333, 2);
-  QTest::keyClick(&Hex(), Qt::Key_F3);
-  ExpectShown(0x5A0, 2);
+  // From one byte past the hit: a second match in the same row is found.
+  for (const std::uint32_t next : {0x108u, 0x333u, 0x5A0u}) {
+    F3();
+    EXPECT_TRUE(Form().isEnabled());
+    ExpectShown(next, 2);
+  }
   EXPECT_EQ(search_.SearchStart, 0u);
 }
 
-TEST_F(TForm1Search, F3InTheLastPageFindsTheSameHitAgain) {
-  const int rows = PageRows() + 2;
-  const std::uint32_t hit =
-      static_cast<std::uint32_t>(rows - 1) * 16 + 14;  // ends at the last byte
-  OpenImage(rows, {{hit, "AB"}}, kAbTable);
-  ExpectPrompt(QStringLiteral("AB"), Close::Find);
+constexpr char kHelloTable[] = "48=H\r\n65=e\r\n6C=l\r\n6F=o\r\n";
+
+TEST_F(TForm1Search, F3GoesFromHelloToTheHelloEightBytesOnAndThenToTheNext) {
+  OpenImage(0x100, {{0x600, "Hello"}, {0x608, "Hello"}, {0xA00, "Hello"}}, kHelloTable);
+  Find(QStringLiteral("Hello"));
+  ExpectShown(0x600, 5);
+  F3();
+  ExpectShown(0x608, 5);
+  F3();
+  ExpectShown(0xA00, 5);
+  // None left: the view stays on the last hit and nothing is said (a box would fail the test).
+  F3();
+  ExpectShown(0xA00, 5);
+}
+
+// The hits of the last page, at every window height and with the last page full, partial or
+// the whole image: F3 shows each once, in order, and past the last leaves the view on it and
+// says nothing, however often it is pressed.
+TEST_F(TForm1Search, F3WalksTheLastPagesHitsOnceEach) {
+  for (const int height : {260, 301, 337, 420}) {
+    SetHeight(height);
+    const int page = PageRows();
+    for (const int rows : {page + 3, page + 1, page, 5}) {
+      SCOPED_TRACE(::testing::Message() << "height " << height << ", " << rows << " rows");
+      const auto at = [rows](int fromEnd, int col) {
+        return static_cast<std::uint32_t>((rows - fromEnd) * 16 + col);
+      };
+      // two in one row, one across a row's end, one ending at the image's last byte
+      const std::vector<std::uint32_t> hits = {at(3, 5), at(2, 15), at(1, 2), at(1, 9),
+                                               at(1, 14)};
+      std::vector<std::pair<std::uint32_t, std::string>> puts;
+      for (const std::uint32_t hit : hits) puts.emplace_back(hit, "AB");
+      OpenImage(rows, puts, kAbTable);
+      Find(QStringLiteral("AB"));
+      ExpectShown(hits[0], 2);
+      for (std::size_t k = 1; k < hits.size(); ++k) {
+        F3();
+        ExpectShown(hits[k], 2);
+      }
+      for (int press = 0; press < 3; ++press) {
+        F3();
+        ExpectShown(hits.back(), 2);
+      }
+    }
+  }
+}
+
+// A move of the page or of the cursor between two presses makes F3 start from the second line on
+// view again.
+TEST_F(TForm1Search, AMoveBetweenPressesMakesF3StartFromTheSecondRow) {
+  OpenImage(0x100, {{0x600, "AB"}, {0x608, "AB"}, {0x700, "AB"}}, kAbTable);
+  const struct {
+    const char* name;
+    std::function<void()> move;
+    std::uint32_t next;
+  } cases[] = {
+      {"nothing", [] {}, 0x608},
+      {"scroll bar down", [this] { Form().Scroll->setValue(Form().Scroll->value() + 1); }, 0x700},
+      {"scroll bar up", [this] { Form().Scroll->setValue(Form().Scroll->value() - 1); }, 0x600},
+      {"Down", [this] { QTest::keyClick(&Hex(), Qt::Key_Down); }, 0x700},
+      {"Right", [this] { QTest::keyClick(&Hex(), Qt::Key_Right); }, 0x700},
+      {"click", [this] { ClickCell(Hex(), 3, 2); }, 0x700},
+      {"click on the hit", [this] { ClickCell(Hex(), 0, 0); }, 0x700},
+      {"wheel", [this] { Wheel(Hex(), -120); }, 0x700},
+      {"F5 to the hit", [this] { QTest::keyClick(&Hex(), Qt::Key_F5); }, 0x700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Find(QStringLiteral("AB"));
+    ExpectShown(0x600, 2);
+    c.move();
+    QApplication::processEvents();
+    F3();
+    ExpectShown(c.next, 2);
+  }
+}
+
+// A character the table has no one-byte entry for would drop out of the pattern: "d@r#a%g^o&n"
+// would find "dragon". The text is refused, saying which character, and nothing is searched.
+TEST_F(TForm1Search, ATextTheTableCannotEncodeIsRefusedAndSearchesNothing) {
+  OpenImage(80, {{0x300, "dragon"}, {0x400, "r#a"}}, "61=a\r\n64=d\r\n67=g\r\n6E=n\r\n6F=o\r\n72=r\r\n"
+                                                   "23=#\r\nB9=\xB9\r\n");
+  Form().Scroll->setValue(5);
+  ClickCell(Hex(), 3, 2);
+  const QString status = Form().StatusText(0);
+  const auto expectRefusal = [this](const QString& character) {
+    script_.ExpectMessageBox(
+        QStringLiteral("Tablica nie ma jednobajtowego wpisu dla znaku \"%1\": tekstu nie szukano.")
+            .arg(character),
+        QMessageBox::Ok,
+        [](const MessageRequest& request) { EXPECT_EQ(request.caption, QStringLiteral("Błąd!")); });
+  };
+  const auto expectUnmoved = [&] {
+    ExpectWindowBack();
+    EXPECT_EQ(Form().Scroll->value(), 5);
+    EXPECT_EQ(Hex().CurrentCell(), QPoint(3, 2));
+    EXPECT_EQ(Form().StatusText(0), status);
+  };
+  ExpectPrompt(QStringLiteral("d@r#a%g^o&n"), Close::Find);
+  expectRefusal(QStringLiteral("@"));
   Trigger("ZnajdtAltF1");
-  ExpectShown(hit, 2);
-  QTest::keyClick(&Hex(), Qt::Key_F3);
-  ExpectShown(hit, 2);
+  expectUnmoved();
+  EXPECT_EQ(search_.LastSearchText, "d@r#a%g^o&n");  // kept for the next prompt
+  // F3 and the prompt's second button refuse it too.
+  expectRefusal(QStringLiteral("@"));
+  F3();
+  expectUnmoved();
+  ExpectPrompt(QStringLiteral("ąę"), Close::FindNext,
+               [](TFDialog& prompt) { prompt.FindText->selectAll(); });
+  expectRefusal(QStringLiteral("ę"));
+  Trigger("ZnajdtAltF1");
+  expectUnmoved();
+  // Covered, the same letters are found; Polish letters are the table's Windows-1250 bytes.
+  Find(QStringLiteral("r#a"));
+  ExpectShown(0x400, 3);
 }
 
 // --- relative search -----------------------------------------------------------------------
@@ -218,6 +351,42 @@ TEST_F(TForm1Search, AlphabetRedrawsThePageEvenWhenTheHitIsAlreadyOnTop) {
   Trigger("RelatyvneSzukanie1");
   EXPECT_EQ(Form().Scroll->value(), 0);
   EXPECT_EQ(Text().Cell(0, 0).mid(3, 5), QStringLiteral("hello"));
+}
+
+// More than the 31 hits the list keeps: the box says how many matched in all.
+TEST_F(TForm1Search, RelativeSearchPastThirtyOneHitsSaysHowManyInAll) {
+  std::vector<std::pair<std::uint32_t, std::string>> puts;
+  for (std::uint32_t k = 0; k < 40; ++k) puts.emplace_back(0x40 + k * 16, "\x10\x11\x12");
+  OpenImage(80, puts);
+  QString message;
+  for (std::uint32_t k = 0; k < 31; ++k) message += QString::number(0x40 + k * 16) + QStringLiteral("\r\n");
+  message += QStringLiteral("31 Adresów\r\nPasujących miejsc w sumie: 40.");
+  ExpectPrompt(QStringLiteral("abc"), Close::Find);
+  script_.ExpectMessageBox(message);
+  Trigger("RelatyvneSzukanie1");
+  EXPECT_EQ(Form().StatusText(2), QStringLiteral("Szukano 1/31"));
+  // Exactly 31: the list is all there is.
+  OpenImage(80, std::vector<std::pair<std::uint32_t, std::string>>(puts.begin(), puts.begin() + 31));
+  message.chop(QStringLiteral("\r\nPasujących miejsc w sumie: 40.").size());
+  ExpectPrompt(QStringLiteral("abc"), Close::Find);
+  script_.ExpectMessageBox(message);
+  Trigger("RelatyvneSzukanie1");
+}
+
+// "b" found on the byte 00 puts "a" on -1, which is a base like any other: the provisional
+// alphabet is built from it.
+TEST_F(TForm1Search, RelativeSearchWhoseLowerBaseIsMinusOneBuildsTheAlphabet) {
+  OpenImage(80, {{0x100, std::string("\x00\xFF\x12", 3)}});
+  ExpectPrompt(QStringLiteral("bat"), Close::Find);
+  script_.ExpectMessageBox(QStringLiteral("256\r\n1 Adresów"));
+  Trigger("RelatyvneSzukanie1");
+  EXPECT_EQ(search_.LowerBase, std::optional<std::int16_t>(-1));
+  EXPECT_EQ(tab_.Counts[0], 26);
+  EXPECT_EQ(tab_.Keys1[0], std::string("FFFFFFFF"));
+  EXPECT_EQ(tab_.Keys1[1], std::string("00"));
+  EXPECT_EQ(std::string_view(tab_.Texts1[1]), "b");
+  EXPECT_EQ(tab_.Keys1[25], std::string("18"));
+  EXPECT_EQ(std::string_view(tab_.Texts1[25]), "z");
 }
 
 TEST_F(TForm1Search, RelativeSearchWithATableLeavesItAlone) {
@@ -284,7 +453,7 @@ TEST_F(TForm1Search, StepsWalkTheHitsForwardWrappingAndBackStoppingAtTheFirst) {
 // --- pointer search ------------------------------------------------------------------------
 
 TEST_F(TForm1Search, PointerSearchLooksForTheCursorsLittleEndianPointerFromTheStart) {
-  OpenImage(0x200, {{0x0AE, "\x34\x12"}, {0x1A01, "\x34\x12"}});
+  OpenImage(0x200, {{0x0AE, "\x34\x12"}, {0x0B4, "\x34\x12"}, {0x1A01, "\x34\x12"}});
   Form().Scroll->setValue(0x123);
   ClickCell(Hex(), 4, 0);  // offset 1234h
   ExpectPrompt({}, Close::Find, [this](TFDialog& prompt) {
@@ -299,10 +468,17 @@ TEST_F(TForm1Search, PointerSearchLooksForTheCursorsLittleEndianPointerFromTheSt
   ExpectWindowBack();
   ExpectShown(0x0AE, 2);
   EXPECT_EQ(search_.LastSearchText, "3412");
-  // F3 goes on to the next occurrence of the same pointer, in hex mode.
-  QTest::keyClick(&Hex(), Qt::Key_F3);
+  // F3 goes on to the next occurrence of the same pointer, in hex mode, from one byte past the
+  // hit: the one in the same row is not passed over.
+  F3();
+  ExpectShown(0x0B4, 2);
+  F3();
   ExpectShown(0x1A01, 2);
   EXPECT_TRUE(Prompt().HexChecked());
+  // After a move, from the second row on view.
+  Form().Scroll->setValue(0x09);
+  F3();
+  ExpectShown(0x0AE, 2);
 }
 
 TEST_F(TForm1Search, PointerSearchSearchesTheTextAsTheUserLeftIt) {

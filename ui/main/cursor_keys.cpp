@@ -1,5 +1,6 @@
 // The cursor on the hex grid: the grid's current cell, the four keys that scroll the page at its
-// edges, selecting the whole page, and JumpTo, through which commands show an offset.
+// edges, selecting the whole page, and JumpTo, through which commands show an offset. A move of
+// the cursor or the page makes a find-next start from the page again (shownHit_).
 #include <QPoint>
 #include <QScrollBar>
 
@@ -21,6 +22,7 @@ void TForm1::HighlightAddressRow(int row) {
 }
 
 bool TForm1::HEXSelectCell(int col, int row) {
+  shownHit_.reset();
   view_.CursorCol = col;
   view_.CursorRow = row;
   ShowPosition(PageLayout::Offset(Scroll->value(), row, col));
@@ -67,12 +69,19 @@ void TForm1::ZaznaczWszystkotCtrlA1Click() {
 
 void TForm1::JumpTo(std::uint32_t offset, std::uint8_t length) {
   if (offset >= rom_.RomSize()) return;
+  shownHit_.reset();
+  const int row = static_cast<int>(offset / kRowBytes);
   view_.CursorCol = static_cast<int>(offset % kRowBytes);
-  // On the last page the scroll bar stops at its maximum; a change refills through ScrollChange.
-  Scroll->setValue(static_cast<int>(offset / kRowBytes));
+  // On the last page the scroll bar stops at its maximum, so the row may stand lower on the page;
+  // a change refills through ScrollChange.
+  Scroll->setValue(row);
+  view_.CursorRow = row - Scroll->value();
   const int n = length == 0 ? 1 : length;
-  view_.CursorRow = 0;
-  HEX->SetSelection(QPoint(view_.CursorCol + n - 1, 0), QPoint(view_.CursorCol, 0));
+  // A run past the row's end shows only its first line: columns past 15 have no cells.
+  HEX->SetSelection(QPoint(view_.CursorCol + n - 1, view_.CursorRow),
+                    QPoint(view_.CursorCol, view_.CursorRow));
+  ShowPosition(offset);
+  HighlightAddressRow(view_.CursorRow);
   lastJumpOffset_ = offset;
 }
 

@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -165,8 +166,10 @@ class TForm1 : public QMainWindow {
   bool HEXSelectCell(int col, int row);
   void HEXKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void ZaznaczWszystkotCtrlA1Click();
-  // Shows `offset` in the page's first line and selects `length` bytes there (at least 1); an
-  // offset at or past the image's end changes nothing.
+  // Scrolls `offset`'s row to the page's first line as far as the scroll bar goes, and puts the
+  // cursor on the offset and selects `length` bytes from it (at least 1) in the line that shows
+  // its row; "Poz:" and the address highlight follow. An offset at or past the image's end
+  // changes nothing.
   void JumpTo(std::uint32_t offset, std::uint8_t length);
 
   // --- clipboard ---------------------------------------------------------------------------
@@ -279,9 +282,13 @@ class TForm1 : public QMainWindow {
   void ShowPosition(std::uint64_t offset);
   void ReportLinesLeftOut(std::size_t lines);
   void LoadTableFile(const std::filesystem::path& file);
-  // The offset of the page's second line, where a find-next starts.
+  // The offset of the page's second line, where a find-next starts once the view has moved.
   std::uint32_t SecondRowOffset() const;
-  // FindPattern from `start` (SearchStart only for the call), then JumpTo the hit.
+  // Where a find-next starts: one byte past the hit a search last showed while neither the page
+  // nor the cursor has moved since, else the second line.
+  std::uint32_t FindNextStart() const;
+  // FindPattern from `start` (SearchStart only for the call), then JumpTo the hit; a text the
+  // table cannot encode is refused in the "Błąd!" box instead.
   void FindFrom(std::uint32_t start, std::string_view text, bool hexMode);
   void StepRelativeHit(bool forward);
 
@@ -301,6 +308,12 @@ class TForm1 : public QMainWindow {
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them
   std::uint32_t lastJumpOffset_ = 0;
+  // The hit a search last showed and the view it left; forgotten when the view moves.
+  struct ShownHit {
+    std::uint32_t offset = 0;
+    int position = 0, cursorRow = 0, cursorCol = 0;
+  };
+  std::optional<ShownHit> shownHit_;
   DumpMarks dumpMarks_;
   ProcessLauncher* launcher_ = nullptr;
   ProcessHandle emulatorProcess_ = 0;

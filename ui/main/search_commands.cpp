@@ -11,6 +11,7 @@
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "table/tab.h"
+#include "tools/messages.h"
 #include "ui/forms/udialog.h"
 #include "ui/main/form1.h"
 #include "ui/main/page_layout.h"
@@ -23,6 +24,14 @@ namespace {
 std::uint8_t SelectionLength(std::string_view text, bool hexMode) {
   return static_cast<std::uint8_t>(
       std::min<std::uint32_t>(FindSelectionLength(text, hexMode), 255));
+}
+
+void ShowRefusal(Interaction& interaction, const QString& text) {
+  MessageRequest refusal;
+  refusal.text = text;
+  refusal.caption = QStringLiteral("Błąd!");
+  refusal.buttons = QMessageBox::Ok;
+  interaction.ShowMessageBox(refusal);
 }
 
 }  // namespace
@@ -43,11 +52,32 @@ std::uint32_t TForm1::SecondRowOffset() const {
   return static_cast<std::uint32_t>(PageLayout::Offset(Scroll->value(), 1, 0));
 }
 
+std::uint32_t TForm1::FindNextStart() const {
+  // The page and the cursor are where the hit left them, the text entry's moves included.
+  if (shownHit_ && shownHit_->position == Scroll->value() &&
+      shownHit_->cursorRow == view_.CursorRow && shownHit_->cursorCol == view_.CursorCol) {
+    return shownHit_->offset + 1;
+  }
+  return SecondRowOffset();
+}
+
 void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) {
+  if (!hexMode) {
+    if (const std::optional<char> missing = UncoveredCharacter(tab_, text)) {
+      // Left out, the character would let other bytes match; the text stays for the next prompt.
+      search_.LastSearchText.assign(text.data(), text.size());
+      ShowRefusal(interaction_, QString::fromUtf8(Format(kUncoveredCharacterText.Polish,
+                                                         {FromCp1250({&*missing, 1}).toStdString()})));
+      return;
+    }
+  }
   search_.SearchStart = start;
   const std::uint32_t hit = search_.FindPattern(rom_, tab_, text, hexMode);
   search_.SearchStart = 0;
+  // Nothing found: the view, and where the next find-next starts, stay as they were.
+  if (hit >= rom_.RomSize()) return;
   JumpTo(hit, SelectionLength(text, hexMode));
+  shownHit_ = ShownHit{hit, Scroll->value(), view_.CursorRow, view_.CursorCol};
 }
 
 void TForm1::ZnajdtAltF1Click() {
@@ -57,15 +87,15 @@ void TForm1::ZnajdtAltF1Click() {
                                        QStringLiteral("Znajdź"), QStringLiteral("Znajdź Następny"),
                                        true, 0, false);
   const std::string text = prompt.EnteredText();
-  // "Znajdź" searches the whole image; the second button, or closing the prompt, goes on from the
-  // second row on view.
-  FindFrom(result == TFDialog::kResultFind ? 0 : SecondRowOffset(), text, prompt.HexChecked());
+  // "Znajdź" searches the whole image; the second button, or closing the prompt, goes on as F3
+  // does.
+  FindFrom(result == TFDialog::kResultFind ? 0 : FindNextStart(), text, prompt.HexChecked());
 }
 
 void TForm1::ZnajdZnw1Click() {
   if (search_.LastSearchText.empty()) return;
   const std::string text = search_.LastSearchText;
-  FindFrom(SecondRowOffset(), text, forms_.FDialog->HexChecked());
+  FindFrom(FindNextStart(), text, forms_.FDialog->HexChecked());
 }
 
 void TForm1::BuildAlphabetTable() {
@@ -97,6 +127,12 @@ void TForm1::RelatyvneSzukanie1Click() {
     message += QString::number(search_.RelResults[k]) + QStringLiteral("\r\n");
   }
   message += QString::number(search_.RelCount) + QStringLiteral(" Adresów");
+  // The list keeps 31; the user learns how many more there are.
+  if (search_.RelTotal > kMaxRelResults) {
+    message += QStringLiteral("\r\n") +
+               QString::fromUtf8(
+                   Format(kRelativeTotalText.Polish, {std::to_string(search_.RelTotal)}));
+  }
   SetStatus(2, QStringLiteral("Szukano 1/") + QString::number(search_.RelCount));
   interaction_.ShowMessage(message);
 }

@@ -64,6 +64,7 @@ void TForm1::SetFileOpenState(bool open) {
     SetStatus(1, QStringLiteral("TABLICA PUSTA"));
   }
   Scroll->setValue(0);
+  shownHit_.reset();
   fileOpen_ = open;
   Scroll->setEnabled(open);
 }
@@ -125,6 +126,7 @@ void TForm1::ShowTextPage(int top) {
 }
 
 void TForm1::ScrollChange() {
+  shownHit_.reset();
   const int position = Scroll->value();
   ShowPosition(PageLayout::Offset(position, view_.CursorRow, view_.CursorCol));
   ShowHexPage(position);
