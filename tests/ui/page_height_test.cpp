@@ -35,16 +35,62 @@ class TForm1PageHeight : public Form1Fixture, public ::testing::WithParamInterfa
     Hex().setFocus();
   }
 
-  void SetHeight(int height) {
-    Form().resize(Form().width(), height);
+  void SetHeight(int height) { SetSize(Form().width(), height); }
+  void SetSize(int width, int height) {
+    Form().resize(width, height);
     Settle();
   }
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(&Hex(), key, modifiers);
   }
-  // Top of a grid's row in the window.
+  // Top and bottom (exclusive) of a grid's row, and of the part of the grid that shows rows, in
+  // the window.
   int RowTop(StringGrid& grid, int row) {
     return grid.viewport()->mapTo(form_.get(), grid.CellRect(0, row).topLeft()).y();
+  }
+  int RowBottom(StringGrid& grid, int row) { return RowTop(grid, row) + grid.DefaultRowHeight(); }
+  int ShownBottom(StringGrid& grid) {
+    return grid.viewport()->mapTo(form_.get(), QPoint(0, grid.viewport()->height())).y();
+  }
+  // The rows the window has room for under the menu: the columns' whole height, less TEXT's
+  // scroll bar while it shows.
+  int RowsWithRoom() {
+    const QScrollBar* bar = Text().horizontalScrollBar();
+    const int room =
+        Form().centralWidget()->height() - (bar->isVisible() ? bar->height() : 0);
+    return std::min(room / Text().DefaultRowHeight(), kTextRows);
+  }
+  // The three columns show the page's rows, each whole, in line with TEXT's.
+  void ExpectColumnsAgree(const std::string& where) {
+    SCOPED_TRACE(where);
+    const int rows = PageRows();
+    ASSERT_GT(rows, 2);
+    EXPECT_EQ(rows, RowsWithRoom()) << "a row the window has room for is left out";
+    EXPECT_EQ(Text().geometry().height(), Form().centralWidget()->height())
+        << "TEXT fills the window's height";
+    EXPECT_EQ(Hex().RowCount(), rows);
+    EXPECT_EQ(Adres().RowCount(), rows);
+    EXPECT_EQ(Hex().VisibleRowCount(), rows);
+    EXPECT_EQ(Adres().VisibleRowCount(), rows);
+    EXPECT_EQ(Form().Scroll->maximum(), 200 - rows);
+    for (int row = 0; row < rows; ++row) {
+      for (StringGrid* grid : {&Hex(), &Adres()}) {
+        EXPECT_EQ(RowTop(*grid, row), RowTop(Text(), row)) << grid->objectName().toStdString()
+                                                           << " row " << row;
+      }
+    }
+    for (StringGrid* grid : {&Hex(), &Adres(), &Text()}) {
+      EXPECT_LE(RowBottom(*grid, rows - 1), ShownBottom(*grid))
+          << grid->objectName().toStdString() << " cuts the last row";
+    }
+    // The page's last line shows the row its address names.
+    Form().Scroll->setValue(3);
+    Settle();
+    EXPECT_EQ(Adres().Cell(0, rows - 1), QString::fromLatin1(HexText((3 + rows - 1) * 16, 3)));
+    const std::size_t last = static_cast<std::size_t>(3 + rows - 1) * 16;
+    EXPECT_EQ(HexRow(rows - 1), HexOf(bytes_, last, last + 16));
+    EXPECT_FALSE(Text().Cell(0, rows - 1).isEmpty());
+    Form().Scroll->setValue(0);
   }
 
   std::vector<std::uint8_t> bytes_;
@@ -57,18 +103,22 @@ constexpr int kLastHeight = 300 + 2 * 18 + 1;
 TEST_P(TForm1PageHeight, ThreeColumnsShowThePagesRowsWholeAndInLine) {
   for (int height = kFirstHeight; height <= kLastHeight; ++height) {
     SetHeight(height);
-    const int rows = PageRows();
-    ASSERT_GT(rows, 2) << height;
     EXPECT_EQ(Text().horizontalScrollBar()->isVisible(), GetParam().wideText) << height;
-    EXPECT_EQ(Hex().RowCount(), rows) << height;
-    EXPECT_EQ(Hex().VisibleRowCount(), rows) << height;
-    EXPECT_EQ(Adres().VisibleRowCount(), rows) << height;
-    EXPECT_EQ(Form().Scroll->maximum(), 200 - rows) << height;
-    for (const int row : {0, rows - 1}) {
-      EXPECT_EQ(RowTop(Hex(), row), RowTop(Text(), row)) << height;
-      EXPECT_EQ(RowTop(Adres(), row), RowTop(Text(), row)) << height;
+    ExpectColumnsAgree(std::to_string(height));
+  }
+}
+
+// Every remainder of the height at several widths, the design-time one among them, and small
+// windows, where a row lost is most of the page.
+TEST_P(TForm1PageHeight, ThePageIsEveryRowTheWindowHasRoomForAtAnySize) {
+  for (const int width : {578, 640, 1000}) {
+    for (int height = 180; height <= 180 + 18; ++height) {
+      SetSize(width, height);
+      ExpectColumnsAgree(std::to_string(width) + "x" + std::to_string(height));
     }
   }
+  SetSize(578, 200);
+  ExpectColumnsAgree("578x200");
 }
 
 TEST_P(TForm1PageHeight, KeysAndSelectAllMoveByThePage) {

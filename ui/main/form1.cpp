@@ -256,16 +256,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::LayOutColumns() {
   // The left panel keeps its width and the text column takes what is left, nothing when the
-  // window is narrower than the panel.
-  // TEXT stands in the same band as the grids inside the panel's frame, so that its rows line up
-  // with theirs and the page it decides (its rows shown whole) always fits HEX and ADRES too.
+  // window is narrower than the panel. TEXT fills the window's height, and the rows it shows whole
+  // are the page. The panel reaches past the top and bottom by its frame and margins, so that the
+  // grids inside stand in TEXT's band: their rows line up with TEXT's and show every row of the
+  // page whole, at any height.
   const QSize area = centralWidget()->size();
-  LeftPanel->setGeometry(0, 0, kLeftPanelWidth, area.height());
   const int frame = LeftPanel->frameWidth();
   const QMargins inner =
       LeftPanel->layout()->contentsMargins() + QMargins(frame, frame, frame, frame);
-  TEXT->setGeometry(kLeftPanelWidth, inner.top(), std::max(area.width() - kLeftPanelWidth, 0),
-                    std::max(area.height() - inner.top() - inner.bottom(), 0));
+  LeftPanel->setGeometry(0, -inner.top(), kLeftPanelWidth,
+                         area.height() + inner.top() + inner.bottom());
+  TEXT->setGeometry(kLeftPanelWidth, 0, std::max(area.width() - kLeftPanelWidth, 0),
+                    area.height());
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {
