@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <random>
@@ -237,17 +238,22 @@ std::uint64_t InputFile::Size() const {
 }
 
 void InputFile::ReadExact(void* buffer, std::size_t size) {
+  if (ReadUpTo(buffer, size) != size) Fail(path_, EIO);  // the file shrank under us
+}
+
+std::size_t InputFile::ReadUpTo(void* buffer, std::size_t size) {
   auto* out = static_cast<char*>(buffer);
-  while (size > 0) {
-    const ssize_t n = ::read(fd_, out, size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd_, out + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(path_);
     }
-    if (n == 0) Fail(path_, EIO);  // the file shrank under us
-    out += n;
-    size -= static_cast<std::size_t>(n);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
   }
+  return done;
 }
 
 void InputFile::Close() {
@@ -258,9 +264,16 @@ void InputFile::Close() {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
   InputFile file(path);
-  std::string content;
-  content.resize(static_cast<std::size_t>(file.Size()));
-  file.ReadExact(content.data(), content.size());
+  // One byte past the reported size, so that a file holding just that much needs one read more
+  // only to see its end.
+  std::string content(static_cast<std::size_t>(file.Size()) + 1, '\0');
+  std::size_t held = 0;
+  for (;;) {
+    held += file.ReadUpTo(content.data() + held, content.size() - held);
+    if (held < content.size()) break;
+    content.resize(std::max<std::size_t>(content.size() * 2, 64 * 1024));
+  }
+  content.resize(held);
   file.Close();
   return content;
 }

@@ -21,12 +21,17 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // queries
+  // The size the file system reports: only a hint of how much a read will give, as a file of
+  // /proc reports 0 and one of /sys a whole page, whatever they hold.
   std::uint64_t Size() const;
   const std::filesystem::path& Path() const { return path_; }
 
   // commands
   // Reads exactly `size` bytes from the current position; a short file is an error.
   void ReadExact(void* buffer, std::size_t size);
+  // Reads up to `size` bytes from the current position, fewer only at the end of the file, and
+  // gives how many it read.
+  std::size_t ReadUpTo(void* buffer, std::size_t size);
   void Close();
 
  private:
@@ -34,7 +39,7 @@ class InputFile {
   int fd_ = -1;
 };
 
-// The whole content of a file, as bytes.
+// The whole content of a file, as bytes, read to its end whatever size it reports.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
 // Replaces (or creates) `path` with `size` bytes without ever truncating the old file: the bytes go

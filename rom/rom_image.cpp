@@ -19,19 +19,32 @@ bool RomImage::LoadRom(const std::filesystem::path& file, LoadMode mode) {
   } catch (const std::exception&) {
   }
   InputFile input(file);
-  const std::uint64_t size = input.Size();
-  if (size > kMaxRomSize) {
+  const std::uint64_t reported = input.Size();
+  if (reported > kMaxRomSize) {
     input.Close();
     return false;
   }
-  std::unique_ptr<std::uint8_t[]> buffer;  // an empty file gives no buffer
-  if (size > 0) {
-    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    input.ReadExact(buffer.get(), static_cast<std::size_t>(size));
+  // The reported size is only where to start (a file of /proc reports 0): the file is read to its
+  // end, one byte past the limit at most, so a file that holds more than it says is refused too.
+  constexpr std::size_t kPastTheLimit = std::size_t{kMaxRomSize} + 1;
+  std::size_t capacity = static_cast<std::size_t>(reported) + 1;
+  auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  std::size_t held = 0;
+  for (;;) {
+    held += input.ReadUpTo(buffer.get() + held, capacity - held);
+    if (held < capacity || capacity == kPastTheLimit) break;
+    const std::size_t grown =
+        std::min(std::max<std::size_t>(capacity * 2, 64 * 1024), kPastTheLimit);
+    auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+    std::memcpy(larger.get(), buffer.get(), held);
+    buffer = std::move(larger);
+    capacity = grown;
   }
   input.Close();
+  if (held > kMaxRomSize) return false;
+  if (held == 0) buffer.reset();  // an empty file gives no buffer
   data_ = std::move(buffer);
-  size_ = static_cast<std::uint32_t>(size);
+  size_ = static_cast<std::uint32_t>(held);
   return true;
 }
 
