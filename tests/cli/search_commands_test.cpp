@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,7 +106,6 @@ TEST_F(SearchCommands, FindGivesEveryHitOfThePlainScanOrTheFirst) {
       // table text: the table beside the ROM, one-byte entries
       {{"ab"}, {0x80, 0x81}, 0, false},
       {{"abab", "--first"}, {0x80, 0x81, 0x80, 0x81}, 0, true},
-      {{"a?b"}, {0x80, 0x81}, 0, false},  // a character no entry covers adds nothing
       {{"\xC4\x85", "--encoding", "utf8"}, {0x20}, 0, false},
   };
   for (const Case& c : cases) {
@@ -146,7 +147,6 @@ TEST_F(SearchCommands, NothingFoundIsExitOneWithNothingPrinted) {
       {"find", rom(), "--hex", "3412", "--from", "399"},
       {"find", rom(), "--hex", "00", "--from", "1000"},
       {"find", rom(), "--hex", "8"},  // no whole pair: no pattern
-      {"find", rom(), "xyz"},         // no character the table covers
       {"find", rom(), "bb", "--first"},
       {"pointer", rom(), "0x5678"},
       {"relsearch", rom(), "zq"},
@@ -160,6 +160,39 @@ TEST_F(SearchCommands, NothingFoundIsExitOneWithNothingPrinted) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
   }
+}
+
+// Left out, a character the table lacks would let other bytes match: "a?b" would find 80 81.
+TEST_F(SearchCommands, FindRefusesATextTheTableCannotEncode) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string named, character;
+  };
+  const Case cases[] = {
+      {{"a?b"}, "rom.tbl", "?"},
+      {{"xyz"}, "rom.tbl", "x"},
+      {{"ab", "-t", "other.tbl"}, "other.tbl", "b"},
+      {{"\xC4\x87"}, "rom.tbl", "\xC4\x87"},  // a Polish letter the table lacks, named in UTF-8
+  };
+  vexil::testing::WriteFile(folder_ / "other.tbl", "80=a\r\n");
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"find", rom()};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    for (std::string& word : words) {
+      if (word == "other.tbl") word = (folder_ / "other.tbl").string();
+    }
+    SCOPED_TRACE(::testing::PrintToString(words));
+    const Outcome o = RunWords(words);
+    EXPECT_EQ(o.status, kExitFailure);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "vexil-cli: " + (folder_ / c.named).string() +
+                         ": The table has no one-byte entry for the character \"" + c.character +
+                         "\": the text was not searched for.\n");
+  }
+  // Hex digits need no table, and the built-in table covers every character from 13h.
+  EXPECT_EQ(RunWords({"find", rom(), "--hex", "8081"}).status, kExitSuccess);
+  std::filesystem::remove(folder_ / "rom.tbl");
+  EXPECT_EQ(RunWords({"find", rom(), "@ABCD"}).out, Lines({200}));
 }
 
 TEST_F(SearchCommands, PointerFindsTheLowSixteenBitsLittleEndian) {
@@ -195,6 +228,19 @@ TEST_F(SearchCommands, RelsearchPrintsEveryHitPastTheWindowsThirtyOne) {
   const Outcome o = RunWords({"relsearch", rom(), "abc"});
   EXPECT_EQ(o.status, kExitSuccess);
   EXPECT_EQ(o.out, Lines(expected));
+  // Past the window's 31 the count in all goes to standard error, the hits stay alone on output.
+  EXPECT_NE(o.err.find(rom() + ": "), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("Places that match in all: 41."), std::string::npos) << o.err;
+  EXPECT_NE(RunWords({"relsearch", rom(), "abc", "--alphabet"}).err.find("in all: 41."),
+            std::string::npos);
+  // 31 or fewer say nothing more.
+  Bytes fewer = image;
+  fewer.resize(31 * 23);
+  Write(fewer);
+  ASSERT_EQ(NaiveRelative(fewer.data(), static_cast<std::uint32_t>(fewer.size()), "abc").size(),
+            31u);
+  EXPECT_EQ(RunWords({"relsearch", rom(), "abc"}).err, "");
+  Write(image);
   // a space matches any byte; an uppercase word differs as the lowercase one does
   EXPECT_EQ(RunWords({"relsearch", rom(), "a c"}).out,
             Lines(NaiveRelative(image.data(), static_cast<std::uint32_t>(image.size()), "a c")));
@@ -220,14 +266,14 @@ TEST_F(SearchCommands, AlphabetLinesAreTheTableTheWindowBuildsFromTheFirstHit) {
   struct Case {
     const char* word;
     std::uint32_t first;        // the first hit
-    std::int16_t lower, upper;  // the bases a fresh run's FindLetterBase sets from it
+    LetterBase lower, upper;  // the bases a fresh run's FindLetterBase sets from it
   };
   // 40 41 42 43 44 at 200: "c" on 40 makes "a" 3E; "C" makes "A" 3E and leaves the fresh lower
   // base 0 to be overwritten; a first character below "A" leaves both at 0. "cd" is first found
   // on 80 81 at 10.
-  const Case cases[] = {{"cdefg", 200, 0x3E, -1},
+  const Case cases[] = {{"cdefg", 200, 0x3E, std::nullopt},
                         {"CDEFG", 200, 0, 0x3E},
-                        {"cd", 10, 0x7E, -1},
+                        {"cd", 10, 0x7E, std::nullopt},
                         {" defg", 199, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -262,6 +308,13 @@ TEST_F(SearchCommands, AlphabetLinesAreTheTableTheWindowBuildsFromTheFirstHit) {
   image[3] = 0x06;
   Write(image);
   EXPECT_TRUE(RunWords({"relsearch", rom(), "z{", "--alphabet"}).out.starts_with("FFFFFFEC=a\r\n"));
+  // "b" on the byte 00: the lower base -1 is a base like any other, not "none"
+  image.assign(8, 0x00);
+  image[3] = 0x01;
+  Write(image);
+  const Outcome minusOne = RunWords({"relsearch", rom(), "bc", "--alphabet"});
+  EXPECT_EQ(minusOne.status, kExitSuccess);
+  EXPECT_TRUE(minusOne.out.starts_with("FFFFFFFF=a\r\n00=b\r\n01=c\r\n")) << minusOne.out;
 }
 
 // The read-only subcommands leave the ROM exactly as it was, even a file its owner may not write.
