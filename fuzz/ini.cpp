@@ -3,7 +3,7 @@
 // file is written again (the text reads back to the same keys and values, and to the same text);
 // keys written read back their last value whatever case their names were given in, the other keys
 // keep theirs; and the settings SaveSettings writes into any file read back to the same values,
-// a path holding a line feed as empty, both in memory and through a real file.
+// a path holding a line end (CR or LF) as empty, both in memory and through a real file.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -88,7 +88,7 @@ std::string Bytes(Reader& in, std::size_t most, bool lineFeeds) {
   std::string out(in.Below(most + 1), '\0');
   for (char& c : out) {
     c = static_cast<char>(in.Byte());
-    if (c == '\n' && !lineFeeds) c = '\r';
+    if ((c == '\n' || c == '\r') && !lineFeeds) c = ' ';
   }
   return out;
 }
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const StoredSettings values = RandomSettings(in);
   StoredSettings expected = values;
   const auto unstorable = [](std::filesystem::path& path) {
-    if (path.string().find('\n') != std::string::npos) path.clear();
+    if (path.string().find_first_of("\r\n") != std::string::npos) path.clear();
   };
   for (auto& path : expected.EmulatorPaths) unstorable(path);
   for (auto& path : expected.RecentFiles) unstorable(path);

@@ -79,11 +79,22 @@ IniFile::IniFile(std::filesystem::path path, std::string_view text) : path_(std:
 }
 
 void IniFile::Parse(std::string_view text) {
+  // Editors that save UTF-8 put the mark in front; it is no part of the first section's name.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) {
+    byteOrderMark_ = true;
+    text.remove_prefix(kByteOrderMark.size());
+  }
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    // CR LF, LF and a lone CR (old Mac editors) each end a line.
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view raw = text.substr(0, end);
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
+        text[next] == '\n') {
+      ++next;
+    }
+    text.remove_prefix(next);
 
     Line line;
     line.text = std::string(raw);
@@ -173,20 +184,21 @@ std::string IniFile::Text() const {
   std::size_t size = 0;
   for (const Line& line : lines_) size += line.text.size() + 2;
   std::string out;
-  out.reserve(size);
+  out.reserve(size + 3);
+  if (byteOrderMark_) out = "\xEF\xBB\xBF";
   for (const Line& line : lines_) out.append(line.text).append("\r\n");
   return out;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (section.find_first_of("]\n") != std::string_view::npos || Trim(section) != section) {
+  if (section.find_first_of("]\r\n") != std::string_view::npos || Trim(section) != section) {
     Refuse("section name", section);
   }
-  if (key.find_first_of("=\n") != std::string_view::npos || Trim(key) != key ||
+  if (key.find_first_of("=\r\n") != std::string_view::npos || Trim(key) != key ||
       (!key.empty() && key.front() == '[')) {
     Refuse("key", key);
   }
-  if (value.find('\n') != std::string_view::npos) Refuse("value", value);
+  if (value.find_first_of("\r\n") != std::string_view::npos) Refuse("value", value);
 
   Line line;
   line.kind = Kind::Key;

@@ -1,7 +1,8 @@
 // An ini file in the form of the profile-string files: "[name]" section lines and "key=value"
 // lines, names matched without regard to case, values kept as bytes.
 //
-// Reading: a line is split off at each line feed, one carriage return before it dropped. A line
+// Reading: a UTF-8 byte-order mark in front is set aside (and written back); a line ends at CR LF,
+// LF or a lone CR. A line
 // whose first non-blank character is "[" names a section (up to the "]" or the line's end); any
 // other line holding "=" is a key. Blanks (spaces and tabs) around names and values are dropped,
 // and one pair of double quotes around a value too. Other lines, and keys before the first
@@ -47,9 +48,9 @@ class IniFile {
   std::string Text() const;
 
   // --- commands ------------------------------------------------------------------------------
-  // A section name may not hold "]" or a line feed, a key "=" or a line feed nor begin with "[",
-  // and neither may begin or end with a blank; a value may not hold a line feed. Anything else
-  // raises std::invalid_argument: the file could not hold it.
+  // A section name may not hold "]" or a line end (CR or LF), a key "=" or a line end nor begin
+  // with "[", and neither may begin or end with a blank; a value may not hold a line end. Anything
+  // else raises std::invalid_argument: the file could not hold it.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   // Replaces the file with Text(); raises EInOutError when it cannot be written.
@@ -73,6 +74,7 @@ class IniFile {
 
   std::filesystem::path path_;
   std::vector<Line> lines_;
+  bool byteOrderMark_ = false;
 };
 
 }  // namespace vexil

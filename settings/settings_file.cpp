@@ -52,7 +52,7 @@ std::string HomeFolder() {
 
 std::string StoredPath(const std::filesystem::path& path) {
   std::string bytes = path.string();
-  if (bytes.find('\n') != std::string::npos) bytes.clear();
+  if (bytes.find_first_of("\r\n") != std::string::npos) bytes.clear();
   return bytes;
 }
 

@@ -45,8 +45,8 @@ void LoadSettings(const IniFile& ini, StoredSettings& values);
 // The file at `file`; a missing one holds no keys.
 void LoadSettings(const std::filesystem::path& file, StoredSettings& values);
 
-// Writes all seventeen keys, in their order. A path holding a line feed cannot be kept in the
-// file and is written empty.
+// Writes all seventeen keys, in their order. A path holding a line end (CR or LF) cannot be kept
+// in the file and is written empty.
 void SaveSettings(IniFile& ini, const StoredSettings& values);
 // Creates the file's folder when missing, keeps the file's other lines, and replaces the file
 // through the safe replacement; raises EInOutError.

@@ -100,6 +100,22 @@ TEST_F(FilesTest, ReadWholeFileGivesEveryByteUnchanged) {
   EXPECT_EQ(ReadWholeFile(Dir() / "empty.bin"), "");
 }
 
+// The size a file reports is a hint: files of /proc report 0 and hold text, and sizes on either
+// side of the first read's buffer (64 KiB) must come out whole too.
+TEST_F(FilesTest, ReadWholeFileReadsToTheEndWhateverSizeIsReported) {
+  ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
+  const std::string status = ReadWholeFile("/proc/self/status");
+  EXPECT_TRUE(status.starts_with("Name:\t")) << status.substr(0, 40);
+  EXPECT_NE(status.find("\nPid:\t"), std::string::npos);
+  for (const std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+                                 std::size_t{65537}, std::size_t{300001}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    WriteFile(Dir() / "sized.bin", bytes);
+    EXPECT_EQ(ReadWholeFile(Dir() / "sized.bin"), bytes) << size;
+  }
+}
+
 TEST_F(FilesTest, ReadWholeFileRaisesForWhatIsNotAReadableFile) {
   EXPECT_EQ(InOutErrorOf([&] { ReadWholeFile(Dir() / "missing.tbl"); }), ENOENT);
   EXPECT_EQ(InOutErrorOf([&] { ReadWholeFile(Dir()); }), EISDIR);
@@ -637,10 +653,6 @@ TEST_F(FilesTest, WriteFailingPartWayLeavesTheOldFileWhole) {
 
 using Temporary = ReplacementFile::Temporary;
 
-void PrintTo(Temporary kind, std::ostream* os) {
-  *os << (kind == Temporary::kNamed ? "Named" : "Unnamed");
-}
-
 // Each test runs with the temporary file of either kind; the unnamed one only where the file
 // system has it.
 class ReplacementKinds : public FilesTest, public ::testing::WithParamInterface<Temporary> {
@@ -791,7 +803,9 @@ TEST_P(ReplacementKinds, ASaveKilledWhileWritingLeavesTheTargetWholeAndNothingFo
   EXPECT_EQ(ReadFile(rom), old);
   EXPECT_EQ(ModeOf(rom), 0640u);
   EXPECT_EQ(TempNamesIn(Dir(), "rom.gb").size(), NamedWhileWriting());
-  if (GetParam() == Temporary::kUnnamedWherePossible) EXPECT_EQ(Tree(Dir()), before);
+  if (GetParam() == Temporary::kUnnamedWherePossible) {
+    EXPECT_EQ(Tree(Dir()), before);
+  }
 
   ReplaceFile(rom, "new", 3);
   EXPECT_EQ(NamesIn(Dir()), std::set<std::string>{"rom.gb"});

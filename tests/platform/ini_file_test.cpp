@@ -69,6 +69,14 @@ const ReadCase kReadCases[] = {
      "\xB3\xF3"
      "d\xBC"},
     {"missing section", "", "A", "k", std::nullopt},
+    // Files saved by other editors: a UTF-8 mark in front, old Mac line ends, a mix of all three.
+    {"a byte-order mark before the first section", "\xEF\xBB\xBF[WINDOW]\r\nLeft=5\r\n",
+     "WINDOW", "Left", "5"},
+    {"a byte-order mark before a key", "\xEF\xBB\xBFk=1\n[A]\nk=2\n", "A", "k", "2"},
+    {"a mark later on is text", "[A]\n\xEF\xBB\xBFk=1\n", "A", "\xEF\xBB\xBFk", "1"},
+    {"carriage returns alone", "[A]\rk=v\rj=w\r", "A", "j", "w"},
+    {"a lone CR ends the value", "[A]\rk=v\r[B]\rk=x", "A", "k", "v"},
+    {"line ends mixed", "[A]\r\nk=1\rj=2\nl=3\r\r\nm=4", "A", "m", "4"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, ::testing::ValuesIn(kReadCases));
 
@@ -140,7 +148,7 @@ TEST(IniFile, AKeyInAnEmptySectionFollowsItsHeader) {
 TEST(IniFile, ValuesReadBackAsWritten) {
   const std::string values[] = {
       "",    " ",    " lead", "trail\t", "\"q\"", "\"",       "\"a",
-      "a\"", "a\rb", "end\r", "=x=",     "[s]",   "\xFF\x01", std::string("n\0ul", 4)};
+      "a\"", "a\tb", "end\t", "=x=",     "[s]",   "\xFF\x01", std::string("n\0ul", 4)};
   IniFile ini = FromText("");
   for (std::size_t i = 0; i < std::size(values); ++i) {
     ini.WriteString("S", "k" + std::to_string(i), values[i]);
@@ -162,7 +170,21 @@ TEST(IniFile, RefusesWhatTheFileCannotHold) {
   EXPECT_THROW(ini.WriteString("a", "[k", "v"), std::invalid_argument);
   EXPECT_THROW(ini.WriteString("a", "k ", "v"), std::invalid_argument);
   EXPECT_THROW(ini.WriteString("a", "k", "v\nw"), std::invalid_argument);
+  // A carriage return ends a line as well.
+  EXPECT_THROW(ini.WriteString("a\r", "k", "v"), std::invalid_argument);
+  EXPECT_THROW(ini.WriteString("a", "k\rj", "v"), std::invalid_argument);
+  EXPECT_THROW(ini.WriteString("a", "k", "v\rw"), std::invalid_argument);
   EXPECT_EQ(ini.Text(), "");
+}
+
+TEST(IniFile, AByteOrderMarkAndOtherLineEndsAreWrittenBackAsTheFileHadThem) {
+  // The mark stays in front, and every line is written back with CR LF.
+  IniFile ini = FromText("\xEF\xBB\xBF[EMU]\rNES=a\r[WINDOW]\nLeft=1");
+  EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"EMU", "WINDOW"}));
+  ini.WriteString("EMU", "NES", "b");
+  EXPECT_EQ(ini.Text(), "\xEF\xBB\xBF[EMU]\r\nNES=b\r\n[WINDOW]\r\nLeft=1\r\n");
+  EXPECT_EQ(FromText(ini.Text()).Text(), ini.Text());
+  EXPECT_EQ(FromText("[A]\rk=1").Text(), "[A]\r\nk=1\r\n");
 }
 
 TEST(IniFile, AMissingFileOrFolderHoldsNoKeys) {

@@ -100,6 +100,15 @@ TEST_F(RomImageTest, EmptyFileLoadsAsNoBytes) {
   ExpectNothingHeld(rom);
 }
 
+TEST_F(RomImageTest, AFileThatReportsNoSizeLoadsWhatItHolds) {
+  ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
+  RomImage rom;
+  ASSERT_TRUE(rom.LoadRom("/proc/self/status", LoadMode::KeepMode));
+  ASSERT_GT(rom.RomSize(), 6u);
+  const std::string start(reinterpret_cast<const char*>(rom.RomData()), 6);
+  EXPECT_EQ(start, "Name:\t");
+}
+
 TEST_F(RomImageTest, FileOfExactlyTheLimitLoadsWhole) {
   ASSERT_EQ(kMaxRomSize, 41943040u);
   WriteSparse(Dir() / "max.gb", kMaxRomSize, "HEAD", 'Z');

@@ -187,7 +187,7 @@ TEST(SaveSettings, WhatItWritesReadsBack) {
                           "[x]",
                           "/\xB3\xF3"
                           "d\xBC"};
-  values.RecentFiles = {"/roms/a b.smc", "", "/x/\"", "C:\\roms\\game.smc", "/r\rx"};
+  values.RecentFiles = {"/roms/a b.smc", "", "/x/\"", "C:\\roms\\game.smc", "/r\tx"};
   values.RecentSlot = 6;
   values.LineLength = 255;
   SaveSettings(dir / "vexil.ini", values);
@@ -196,16 +196,20 @@ TEST(SaveSettings, WhatItWritesReadsBack) {
   EXPECT_EQ(read, values);
 }
 
-TEST(SaveSettings, APathWithALineFeedIsWrittenEmpty) {
+TEST(SaveSettings, APathWithALineEndIsWrittenEmpty) {
   StoredSettings values;
   values.EmulatorPaths[1] = "/bin/sh\n[Dlugosc]\nLini=1";
+  values.EmulatorPaths[2] = "/bin/sh\r[Dlugosc]\rLini=1";
   values.RecentFiles[0] = "/roms/a\nb.smc";
+  values.RecentFiles[1] = "/roms/a\rb.smc";
   IniFile ini("unused.ini", "");
   SaveSettings(ini, values);
   StoredSettings read = Current();
   LoadSettings(IniFile("unused.ini", ini.Text()), read);
   EXPECT_EQ(read.EmulatorPaths[1], "");
+  EXPECT_EQ(read.EmulatorPaths[2], "");
   EXPECT_EQ(read.RecentFiles[0], "");
+  EXPECT_EQ(read.RecentFiles[1], "");
   EXPECT_EQ(read.LineLength, 32);
 }
 
