@@ -333,8 +333,13 @@ check_system() {
   for file in "${files[@]}" /usr/bin/vexil.ini; do
     [ ! -e "$file" ] || fail "left behind by dpkg -r: $file"
   done
-  dpkg-query -W -f='${Status}' vexil 2>/dev/null | grep -q 'not-installed' ||
-    fail "dpkg still knows vexil after dpkg -r: $(dpkg-query -W -f='${Status}' vexil 2>&1)"
+  # With no conffiles dpkg forgets the package at once; "config-files" would mean some stayed.
+  local status
+  status=$(dpkg-query -W -f='${Status}' vexil 2>/dev/null || true)
+  case "$status" in
+    '' | *not-installed) ;;
+    *) fail "dpkg still knows vexil after dpkg -r: $status" ;;
+  esac
   echo "system: installed, run as root and as nobody, removed; ${#files[@]} files gone"
 }
 
