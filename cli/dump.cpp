@@ -39,12 +39,15 @@ int RunDump(const Args& args, Context& context) {
     throw Failure(romFile, 0, std::string(DumpRefusalText(check).In(context.language)));
   }
   const TableCodec codec(tab);
-  const std::string text =
-      DumpFileText(rom.RomData(), rom.RomSize(), codec, marks.Start(), marks.End());
+  // Line by line as the blocks are decoded: the dump of a large image is several times its size.
   if (const auto output = args.Value("output")) {
-    WriteFileSafely(*output, text);
+    const std::filesystem::path file = *output;
+    OnFile(file, [&] {
+      WriteDumpFile(file, rom.RomData(), rom.RomSize(), codec, marks.Start(), marks.End());
+    });
   } else {
-    context.out << text;
+    WriteDump(rom.RomData(), rom.RomSize(), codec, marks.Start(), marks.End(),
+              [&](std::string_view piece) { context.out << piece; });
   }
   return kExitSuccess;
 }

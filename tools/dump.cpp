@@ -54,13 +54,29 @@ std::string DumpFileText(const std::uint8_t* image, std::uint32_t size, const Ta
   return out;
 }
 
+void WriteDumpFile(const std::filesystem::path& path, const std::uint8_t* image,
+                   std::uint32_t size, const TableCodec& codec, std::uint32_t start,
+                   std::uint32_t end) {
+  ReplacementFile file(path);
+  std::string pending;
+  pending.reserve(kDumpWriteBuffer);
+  WriteDump(image, size, codec, start, end, [&](std::string_view piece) {
+    if (pending.size() + piece.size() > kDumpWriteBuffer) {
+      file.Write(pending.data(), pending.size());
+      pending.clear();
+    }
+    pending += piece;
+  });
+  file.Write(pending.data(), pending.size());
+  file.Commit();
+}
+
 DumpResult DumpText(const std::filesystem::path& fileName, const RomImage& rom, const Tab& tab,
                     TableCodec& codec, std::uint32_t start, std::uint32_t end) {
   const DumpResult check = CheckDumpRange(rom.RomSize(), start, end);
   if (check != DumpResult::Written) return check;
   codec.Sync(tab);
-  const std::string text = DumpFileText(rom.RomData(), rom.RomSize(), codec, start, end);
-  ReplaceFile(ChangeFileExt(fileName, ".txt"), text.data(), text.size());
+  WriteDumpFile(ChangeFileExt(fileName, ".txt"), rom.RomData(), rom.RomSize(), codec, start, end);
   return DumpResult::Written;
 }
 

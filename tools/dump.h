@@ -73,9 +73,20 @@ void WriteDump(const std::uint8_t* image, std::uint32_t size, const TableCodec& 
 std::string DumpFileText(const std::uint8_t* image, std::uint32_t size, const TableCodec& codec,
                          std::uint32_t start, std::uint32_t end);
 
+// How much of the dump is held before it goes to the file: a write per line would cost a system
+// call every 320 bytes, the whole text as much memory as the image several times over.
+inline constexpr std::size_t kDumpWriteBuffer = 1024 * 1024;
+
+// Writes the dump to exactly `path`, replacing an existing file safely, in pieces of about
+// kDumpWriteBuffer bytes as the blocks are decoded. End must not lie before start. Failures raise
+// EInOutError and leave an old file whole.
+void WriteDumpFile(const std::filesystem::path& path, const std::uint8_t* image,
+                   std::uint32_t size, const TableCodec& codec, std::uint32_t start,
+                   std::uint32_t end);
+
 // Writes the dump to `fileName` with its extension replaced by ".txt" (added when it has none),
-// replacing an existing file safely, block by block as they are decoded. Nothing is written when
-// CheckDumpRange refuses the range. Failures raise EInOutError and leave an old file whole.
+// as WriteDumpFile does. Nothing is written when CheckDumpRange refuses the range. Failures raise
+// EInOutError and leave an old file whole.
 DumpResult DumpText(const std::filesystem::path& fileName, const RomImage& rom, const Tab& tab,
                     TableCodec& codec, std::uint32_t start, std::uint32_t end);
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -282,6 +283,81 @@ TEST_F(DumpTextTest, TheJobRunsAtOnceFromTheMarks) {
   const TDumpThread refused({marks, folder_ / "refused.txt", rom_, tab_, codec_});
   EXPECT_EQ(refused.Result(), DumpResult::EndBeforeStart);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "refused.txt"));
+}
+
+// A large image dumped through a table with no entries, so that every byte is five characters.
+class DumpStreamTest : public ::testing::Test {
+ protected:
+  void Load(std::size_t size) {
+    std::vector<std::uint8_t> image(size);
+    for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+    LoadImage(rom_, folder_, image);
+  }
+  std::string WholeText(std::uint32_t start, std::uint32_t end) const {
+    return DumpFileText(rom_.RomData(), rom_.RomSize(), codec_, start, end);
+  }
+
+  TempFolder folder_;
+  RomImage rom_;
+  Tab tab_;
+  TableCodec codec_;
+};
+
+TEST_F(DumpStreamTest, ThePiecesOnDiskJoinIntoTheWholeDump) {
+  // Dumps within one buffer, just under and just over one, over two with a cut last block, and
+  // ranges that start inside the image and end past it.
+  struct Case {
+    std::size_t size;
+    std::uint32_t start, end;
+  };
+  const std::size_t perBuffer = kDumpWriteBuffer / (kDumpBlockSize * 5 + 2) * kDumpBlockSize;
+  const Case cases[] = {
+      {4096, 0, 4095},
+      {perBuffer, 0, static_cast<std::uint32_t>(perBuffer - 1)},
+      {perBuffer + 320, 0, static_cast<std::uint32_t>(perBuffer + 319)},
+      {2 * perBuffer + 1000, 0x40, static_cast<std::uint32_t>(2 * perBuffer + 1000 - 1)},
+      {2 * perBuffer + 1000, 0x1000, 0x0FFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Load(c.size);
+    ASSERT_EQ(DumpText(folder_ / "d.bin", rom_, tab_, codec_, c.start, c.end),
+              DumpResult::Written);
+    const std::string written = ReadFile(folder_ / "d.txt");
+    const std::string whole = WholeText(c.start, c.end);
+    EXPECT_EQ(written.size(), whole.size());
+    EXPECT_TRUE(written == whole);  // not printed: megabytes
+    EXPECT_EQ(NamesIn(folder_.Path()), (std::set<std::string>{"d.txt", "image.bin"}));
+  }
+}
+
+TEST_F(DumpStreamTest, AWriteFailingPartWayLeavesTheOldDumpWhole) {
+  // The dump is about three buffers long; the cap lets the first buffer through and cuts the
+  // second.
+  Load(3 * kDumpWriteBuffer / 5);
+  const std::filesystem::path file = folder_ / "d.txt";
+  const std::string old(5000, 'o');
+  WriteFile(file, old);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  const auto end = static_cast<std::uint32_t>(rom_.RomSize() - 1);
+  DumpMarks marks;
+  marks.DumpStart = 0;
+  marks.DumpEnd = end;
+  std::optional<int> error;
+  bool capped = false;
+  {
+    FileSizeCap cap(kDumpWriteBuffer + kDumpWriteBuffer / 2);
+    capped = cap.Ok();
+    if (capped) error = InOutErrorOf([&] { TDumpThread job({marks, file, rom_, tab_, codec_}); });
+  }
+  if (!capped) GTEST_SKIP() << "cannot cap the file size here";
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(ModeOf(file), 0640u);
+  EXPECT_EQ(NamesIn(folder_.Path()), (std::set<std::string>{"d.txt", "image.bin"}));
+  // With the cap gone the same dump goes through.
+  ASSERT_EQ(DumpText(file, rom_, tab_, codec_, 0, end), DumpResult::Written);
+  EXPECT_TRUE(ReadFile(file) == WholeText(0, end));
 }
 
 TEST(DumpMarks, SetClearAndOrder) {
