@@ -117,8 +117,25 @@ TEST_P(TForm1PageHeight, ThePageIsEveryRowTheWindowHasRoomForAtAnySize) {
       ExpectColumnsAgree(std::to_string(width) + "x" + std::to_string(height));
     }
   }
+}
+
+// From a window with a few rows to a tall one; a step of 7 meets every remainder of the row
+// height on the way.
+TEST_P(TForm1PageHeight, SmallToTallWindowsShowThePageInAllThreeColumns) {
+  for (int height = 150; height <= 900; height += 7) {
+    SetSize(578, height);
+    ExpectColumnsAgree(std::to_string(height));
+  }
+}
+
+TEST_P(TForm1PageHeight, TheDesignWidthAt200PixelsShowsNineRows) {
   SetSize(578, 200);
   ExpectColumnsAgree("578x200");
+  // TEXT's scroll bar, when the texts are wide, takes its height from the rows.
+  EXPECT_EQ(PageRows(), GetParam().wideText ? RowsWithRoom() : 9);
+  if (!GetParam().wideText) {
+    EXPECT_EQ(Hex().VisibleRowCount(), 9);
+  }
 }
 
 TEST_P(TForm1PageHeight, KeysAndSelectAllMoveByThePage) {

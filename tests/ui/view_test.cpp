@@ -146,13 +146,34 @@ TEST_F(TForm1Paging, ResizingChangesTheRowsAndTheScrollRange) {
 }
 
 TEST_F(TForm1Paging, LeftPanelKeepsItsWidthAndTheTextColumnTakesTheRest) {
-  for (const int width : {578, 800, 400}) {
-    Form().resize(width, Form().height());
+  // Where a widget stands in the columns' area.
+  auto inColumns = [this](QWidget& widget) {
+    return QRect(widget.mapTo(Form().centralWidget(), QPoint(0, 0)), widget.size());
+  };
+  for (const QSize size : {QSize(578, 374), QSize(800, 374), QSize(400, 374), QSize(578, 200),
+                           QSize(800, 700)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    Form().resize(size);
     Settle();
-    EXPECT_EQ(Form().LeftPanel->geometry(), QRect(0, 0, 381, Form().centralWidget()->height()));
-    EXPECT_EQ(Text().x(), 381);
-    EXPECT_EQ(Text().width(), Form().centralWidget()->width() - 381) << width;
+    const QRect area = Form().centralWidget()->rect();
+    // TEXT takes the window's whole height and all the width the panel leaves.
+    EXPECT_EQ(Text().geometry(), QRect(381, 0, area.width() - 381, area.height()));
+    // The panel keeps its width; its frame and margins stand outside the area, above and below,
+    // so that the grids and the scroll bar inside take exactly TEXT's band.
+    const QRect panel = Form().LeftPanel->geometry();
+    EXPECT_EQ(panel.left(), 0);
+    EXPECT_EQ(panel.width(), 381);
+    EXPECT_LT(panel.top(), 0);
+    EXPECT_GT(panel.bottom(), area.bottom());
+    for (QWidget* inside : {static_cast<QWidget*>(&Hex()), static_cast<QWidget*>(&Adres()),
+                            static_cast<QWidget*>(Form().Scroll)}) {
+      const QRect r = inColumns(*inside);
+      EXPECT_EQ(r.top(), 0) << inside->objectName().toStdString();
+      EXPECT_EQ(r.height(), area.height()) << inside->objectName().toStdString();
+      EXPECT_LE(r.right(), 380) << inside->objectName().toStdString();
+    }
     EXPECT_EQ(Hex().width(), 298);
+    EXPECT_EQ(Adres().width(), 63);
   }
   // A window manager is asked not to go narrower than the panel.
   EXPECT_GE(Form().minimumSizeHint().width(), 381);
