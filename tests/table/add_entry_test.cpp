@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vexil {
 namespace {
@@ -73,6 +75,42 @@ TEST(AddTableEntry, AFullKeyLengthChangesNothing) {
   EXPECT_EQ(tab.Keys(2)[255], "");
   // Other lengths are not full.
   EXPECT_EQ(AddTableEntry(tab, "03", "y"), AddEntryResult::Added);
+}
+
+TEST(SelectedKeyDigits, TheBytesFromTheOffsetInAddressOrderUpToTheImagesEnd) {
+  // Two rows and three bytes: 00 0F 10 ... 9F, A0 AB FF.
+  std::vector<std::uint8_t> image;
+  for (int i = 0; i < 32; ++i) image.push_back(static_cast<std::uint8_t>(i * 5));
+  image.insert(image.end(), {0xA0, 0xAB, 0xFF});
+  struct Case {
+    std::uint64_t offset;
+    std::size_t length;
+    const char* key;
+  };
+  const Case cases[] = {
+      {0, 1, "00"},
+      {1, 2, "050A"},
+      {12, 4, "3C41464B"},     // the first row's last four
+      {14, 4, "464B5055"},     // on over the row's end into the next row
+      {32, 4, "A0ABFF"},       // the image ends after three
+      {34, 2, "FF"},
+      {35, 1, ""},             // just past the end
+      {0xFFFFFFFFull, 4, ""},  // far past it
+      {3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length));
+    EXPECT_EQ(SelectedKeyDigits(image, c.offset, c.length), c.key);
+  }
+  EXPECT_EQ(SelectedKeyDigits({}, 0, 4), "");
+}
+
+TEST(SelectedKeyDigits, WhatItGivesTheTableTakesAsThatKey) {
+  const std::vector<std::uint8_t> image{0x81, 0x40, 0x0a, 0xFE};
+  Tab tab;
+  ASSERT_EQ(AddTableEntry(tab, SelectedKeyDigits(image, 0, 4), "x"), AddEntryResult::Added);
+  // Uppercase digits: lowercase ones would never match the page's bytes.
+  EXPECT_EQ(tab.Keys(4)[0], "81|$40|$0A|$FE");
 }
 
 }  // namespace

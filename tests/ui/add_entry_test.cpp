@@ -13,6 +13,7 @@
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
 #include "tests/widgets/support/template_answer.h"
+#include "ui/main/page_layout.h"
 #include "widgets/cp1250.h"
 
 namespace vexil::testing {
@@ -51,6 +52,17 @@ class TForm1AddEntry : public Form1Fixture {
   void Trigger() {
     Item("WstawtCtrlIns1")->trigger();
     QApplication::processEvents();
+  }
+
+  // The command offers `key` in the dialog, which is left with Escape.
+  void ExpectKeyOffered(const std::string& key) {
+    ExpectDialog([&](TemplateDialog& dialog) {
+      EXPECT_EQ(dialog.ItemText(res::kAddEntryKey, 9), key);
+      Key(dialog, Qt::Key_Escape);
+    });
+    Trigger();
+    script_.VerifyDone();
+    EXPECT_EQ(rDialog_->NewEntryKey(), key);
   }
 
   static QLineEdit& EditOf(TemplateDialog& dialog) {
@@ -186,40 +198,112 @@ TEST_F(TForm1AddEntry, AnEmptyTextIsAnEntryToo) {
       << Text().Cell(0, 0).toStdString();
 }
 
-TEST_F(TForm1AddEntry, TheSelectionsWidthGivesTheKeyFromTheCursorRightwards) {
-  struct Case {
+TEST_F(TForm1AddEntry, TheKeyIsTheSelectedBytesInAddressOrderWhicheverWayTheyWereSelected) {
+  // The digits of the image's bytes [offset, offset + width).
+  auto digits = [this](std::size_t offset, int width) {
+    std::string key;
+    for (int i = 0; i < width; ++i) key += HexText(bytes_[offset + static_cast<std::size_t>(i)], 2);
+    return key;
+  };
+  struct Way {
     const char* name;
-    int line;
-    int from;
-    int width;
-    bool fromRight;
-    const char* key;  // nullptr: no dialog
+    std::function<void(int line, int from, int width)> select;
   };
-  const Case cases[] = {
-      {"one cell", 0, 1, 1, false, "40"},
-      {"three cells", 0, 0, 3, true, "814043"},
-      {"four cells", 1, 12, 4, true, "43444546"},
-      {"five cells", 0, 0, 5, true, nullptr},
-      {"sixteen cells", 0, 0, 16, true, nullptr},
-      // The cursor on the right edge: the key runs on from it, past the line's end to nothing.
-      {"three cells, cursor on the right", 0, 3, 3, false, "464748"},
-      {"two cells ending in column 15", 1, 14, 2, false, "46"},
+  const Way ways[] = {
+      {"Shift+Right", [this](int line, int from, int width) { Select(line, from, width); }},
+      {"Shift+Left", [this](int line, int from, int width) { Select(line, from, width, true); }},
+      {"drag rightwards",
+       [this](int line, int from, int width) {
+         DragCells(Hex(), QPoint(from, line), QPoint(from + width - 1, line));
+       }},
+      {"drag leftwards",
+       [this](int line, int from, int width) {
+         DragCells(Hex(), QPoint(from + width - 1, line), QPoint(from, line));
+       }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Select(c.line, c.from, c.width, c.fromRight);
-    if (c.key) {
-      ExpectDialog([&](TemplateDialog& dialog) {
-        EXPECT_EQ(dialog.ItemText(res::kAddEntryKey, 9), c.key);
-        Key(dialog, Qt::Key_Escape);
-      });
-    }
-    Trigger();
-    script_.VerifyDone();
-    if (c.key) {
-      EXPECT_EQ(rDialog_->NewEntryKey(), c.key);
+  for (const Way& way : ways) {
+    for (int width = 1; width <= 4; ++width) {
+      for (const int line : {0, 2}) {
+        // The line's start, its middle and its end.
+        for (const int from : {0, 5, 16 - width}) {
+          SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(width) + " from " +
+                       std::to_string(from) + " in line " + std::to_string(line));
+          way.select(line, from, width);
+          ASSERT_EQ(Hex().Selection(), (GridRect{from, line, from + width - 1, line}));
+          ExpectKeyOffered(digits(static_cast<std::size_t>(line * 16 + from), width));
+        }
+      }
     }
   }
+  // The case that once took a byte never selected: Shift+Right over 45 46.
+  Select(0, 4, 2);
+  ExpectKeyOffered("4546");
+  Select(0, 0, 2);
+  ExpectKeyOffered("8140");
+}
+
+TEST_F(TForm1AddEntry, ASelectionOverTwoLinesGivesTheCursorLinesSelectedBytes) {
+  // Shift+Down, then Shift+Right: the cursor ends in the lower line.
+  ClickCell(Hex(), 14, 0);
+  QTest::keyClick(&Hex(), Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&Hex(), Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(Hex().Selection(), (GridRect{14, 0, 15, 1}));
+  ExpectKeyOffered("4546");  // offsets 0x1E and 0x1F
+  // A drag down and to the right leaves the cursor in the upper line.
+  DragCells(Hex(), QPoint(13, 0), QPoint(15, 1));
+  ASSERT_EQ(Hex().Selection(), (GridRect{13, 0, 15, 1}));
+  ExpectKeyOffered("4E4F50");  // offsets 0x0D to 0x0F
+}
+
+TEST_F(TForm1AddEntry, AHitSelectedOverARowsEndGivesItsWholeRun) {
+  // A search shows a run of 4 at column 14: the first line shows two of its cells, the key holds
+  // all four bytes, the next row's two included.
+  Form().JumpTo(14, 4);
+  ExpectKeyOffered("4F505152");
+  Form().JumpTo(16 + 15, 2);
+  ExpectKeyOffered("4647");
+  Form().JumpTo(0, 1);
+  ExpectKeyOffered("81");
+}
+
+TEST_F(TForm1AddEntry, BytesPastTheImagesEndAreNotInTheKey) {
+  // Three rows and two bytes: 'W' and 'X' begin the last line.
+  Open(WriteRom(QStringLiteral("short.gb"), Letters(3 * 16 + 2)));
+  ASSERT_TRUE(Form().FileOpen());
+  Hex().setFocus();
+  Select(3, 0, 4);
+  ExpectKeyOffered("5758");
+  Select(3, 1, 3, true);
+  ExpectKeyOffered("58");
+  // Cells that hold no byte name nothing: no dialog, no entry.
+  const std::size_t before = tab_.Count(1);
+  for (const QPoint cell : {QPoint(2, 3), QPoint(0, 4)}) {
+    Select(cell.y(), cell.x(), 2);
+    Trigger();
+    script_.VerifyDone();
+  }
+  // Nor does anything with no image open.
+  Item("Zamknij1")->trigger();
+  QApplication::processEvents();
+  ASSERT_FALSE(Form().FileOpen());
+  Hex().SetSelection(QPoint(0, 0), QPoint(0, 0));
+  Trigger();
+  script_.VerifyDone();
+  EXPECT_EQ(tab_.Count(1), before);
+  EXPECT_EQ(rDialog_->ShownDialog(), nullptr);
+}
+
+TEST_F(TForm1AddEntry, FiveOrMoreColumnsAreNoKey) {
+  for (const int width : {5, 16}) {
+    SCOPED_TRACE(width);
+    Select(0, 0, width, true);
+    Trigger();
+    script_.VerifyDone();
+  }
+  Form().JumpTo(3, 5);
+  Trigger();
+  script_.VerifyDone();
+  EXPECT_EQ(rDialog_->ShownDialog(), nullptr);
 }
 
 TEST_F(TForm1AddEntry, CtrlInsertOnTheHexGridOpensIt) {

@@ -1,9 +1,14 @@
 // "&Dodaj do tablicy...": the one to four selected bytes become a new table entry.
 #include <QScrollBar>
 
+#include <span>
 #include <stdexcept>
+#include <string>
 
+#include "rom/rom_image.h"
+#include "table/add_entry.h"
 #include "ui/main/form1.h"
+#include "ui/main/page_layout.h"
 #include "ui/resdialogs/rdialog.h"
 #include "widgets/string_grid.h"
 
@@ -16,10 +21,17 @@ void TForm1::WstawtCtrlIns1Click() {
   if (!forms_.ResourceDialogs || !forms_.Application) {
     throw std::logic_error("the resource dialogs must exist before the main window uses them");
   }
-  // From the cursor's cell rightwards, whichever end of the selection it stands at; cells past
-  // the row's end give nothing and make the key shorter.
-  forms_.ResourceDialogs->ShowAddEntryDialog(*forms_.Application,
-                                             RowHexText(view_.CursorCol, view_.CursorCol + width));
+  if (!fileOpen_) return;
+  // The selected bytes of the cursor's line in address order, from the selection's left edge
+  // whichever end the cursor stands at. A run that JumpTo selected past the row's end goes on
+  // into the next row, as the bytes do.
+  const std::string key = SelectedKeyDigits(
+      std::span<const std::uint8_t>(rom_.RomData(), rom_.RomSize()),
+      PageLayout::Offset(Scroll->value(), view_.CursorRow, selection.left),
+      static_cast<std::size_t>(width));
+  // Cells past the image's end hold no bytes: there is nothing to name.
+  if (key.empty()) return;
+  forms_.ResourceDialogs->ShowAddEntryDialog(*forms_.Application, key);
   // Added or not, the text column is drawn again, so that a new entry shows at once.
   ShowTextPage(Scroll->value());
 }
