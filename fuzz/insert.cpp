@@ -1,15 +1,18 @@
 // The insert's reading of dump files, in two modes chosen by the first byte.
 //
 // Any file (even first byte): the rest of the input is a dump file, read against a small table
-// and an image of some size. Nothing may crash, and the plan must hold together: it names a
-// start offset exactly when the header gives one, and what it would write lies inside the image.
-// In both modes the bytes agree with a plain reference reading of the text line, and the reading
-// of every line (InsertLines::All) with the reference's reading of the lines one after another;
-// a round trip gives back every block of the dump.
+// and an image of some size. Nothing may crash, and the plan must agree with a plain model of the
+// rules: the header's refusals in their order; a character or name that no entry writes, or
+// "<$..>" with other characters than hex digits (of either case), refusing the whole insert and
+// naming the first such text; text reaching past the header's range in whole dump blocks, or past
+// the image, refused; the bytes worked out those of a reference reading of the text line, or of
+// the lines one after another (InsertLines::All). Whatever the plan, it never writes outside the
+// image or the range.
 //
 // Round trip (odd first byte): a random image and a random table, a range marked on its rows
-// (the end mark sometimes past the image, as a stale mark leaves it), dumped and the dump read
-// back. Where the dump's forms can be read back, the insert must give exactly the bytes of the
+// (the end mark sometimes past the image, as a stale mark leaves it), dumped, the dump holding a
+// line for every 20-row block it takes to cover the marked rows (none beginning past the image's
+// end), and the dump read back. Where the dump's forms can be read back, the insert must give exactly the bytes of the
 // first block. They can be read back unless the table has one of these:
 //   - a text with "<" in it: the reading takes "<$", "<#", "<!" and "<END>" as forms wherever
 //     they stand, so a "<" of a text can start a form that the dump did not write;
@@ -24,7 +27,7 @@
 //     digits other than uppercase hex ("4a") whose text another entry writes;
 //   - a key of another shape than its length's pairs joined by "|$": the dump can match it on
 //     fewer or more bytes than the reading writes back.
-// For such tables only the plan's consistency and the reference reading are checked.
+// For such tables only the plan's agreement with the model is checked.
 //
 // Input, byte by byte: the mode; then for the round trip the image's size and its byte palette,
 // whether the table is careful, each key length's entries (key shape, key bytes, text length and
@@ -47,6 +50,7 @@
 
 namespace {
 
+using vexil::InsertFaultKind;
 using vexil::InsertPlan;
 using vexil::InsertResult;
 using vexil::Tab;
@@ -185,70 +189,211 @@ std::optional<Bytes> CharBytes(const Tab& tab, char c) {
   return std::nullopt;
 }
 
-// The text line read plainly, form by form, as a reference for any table: a name gives the entry
-// NameBytes finds, any other character the one CharBytes finds, and what no entry has writes
-// nothing; "<!" reads as "<#", and a form cut short reads as plain characters. `metEnd` tells
-// whether the reading stopped at "<END>".
-Bytes ReferenceInsert(const Tab& tab, std::string_view text, bool* metEnd = nullptr) {
-  if (metEnd) *metEnd = false;
-  Bytes out;
-  const auto append = [&](const std::optional<Bytes>& bytes) {
-    if (bytes) out.insert(out.end(), bytes->begin(), bytes->end());
+int HexDigitOf(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The first text of a line that cannot be written: its bytes in the line.
+struct RefFault {
+  InsertFaultKind kind = InsertFaultKind::Character;
+  std::size_t at = 0, length = 0;
+};
+
+struct RefReading {
+  Bytes bytes;  // up to the fault, if any
+  std::optional<RefFault> fault;
+  bool metEnd = false;  // stopped at "<END>"
+};
+
+// The text line read plainly, form by form, as a reference for any table: "<$" and two hex digits
+// of either case give the byte, other characters there refuse; a name gives the entry NameBytes
+// finds and any other character the one CharBytes finds, and one that no entry has refuses;
+// "<!" reads as "<#", and a form cut short reads as plain characters.
+RefReading ReferenceInsert(const Tab& tab, std::string_view text) {
+  RefReading out;
+  const auto append = [&](const Bytes& bytes) {
+    out.bytes.insert(out.bytes.end(), bytes.begin(), bytes.end());
   };
   std::size_t p = 0;
   while (p < text.size()) {
     if (text.compare(p, 5, "<END>") == 0) {
-      if (metEnd) *metEnd = true;
+      out.metEnd = true;
       break;
     }
     if (text.compare(p, 2, "<$") == 0 && p + 4 < text.size() && text[p + 4] == '>') {
-      out.push_back(vexil::HexPairValue(text, p + 3));  // positions count from 1
+      const int high = HexDigitOf(text[p + 2]), low = HexDigitOf(text[p + 3]);
+      if (high < 0 || low < 0) {
+        out.fault = RefFault{InsertFaultKind::HexDigits, p, 5};
+        break;
+      }
+      out.bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
       p += 5;
       continue;
     }
     if (text.compare(p, 2, "<#") == 0 || text.compare(p, 2, "<!") == 0) {
       const std::size_t close = text.find('>', p + 2);
       if (close != std::string_view::npos) {
-        append(NameBytes(tab, text.substr(p + 2, close - (p + 2))));
+        const std::optional<Bytes> bytes = NameBytes(tab, text.substr(p + 2, close - (p + 2)));
+        if (!bytes) {
+          out.fault = RefFault{InsertFaultKind::Name, p, close + 1 - p};
+          break;
+        }
+        append(*bytes);
         p = close + 1;
         continue;
       }
     }
-    append(CharBytes(tab, text[p]));
+    const std::optional<Bytes> bytes = CharBytes(tab, text[p]);
+    if (!bytes) {
+      out.fault = RefFault{InsertFaultKind::Character, p, 1};
+      break;
+    }
+    append(*bytes);
     ++p;
   }
   return out;
 }
 
-// The fourth line of a file, without its line end.
-std::string_view FourthLine(std::string_view content) {
-  for (int line = 1; line < 4; ++line) {
+// The lines of a file: each ends at LF, and a CR just before the LF is not part of it (a CR
+// anywhere else is).
+std::vector<std::string_view> LinesOf(std::string_view content) {
+  std::vector<std::string_view> lines;
+  while (!content.empty()) {
     const std::size_t end = content.find('\n');
-    if (end == std::string_view::npos) return {};
-    content.remove_prefix(end + 1);
+    std::string_view line = content.substr(0, end);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    lines.push_back(line);
+    content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
   }
-  content = content.substr(0, content.find('\n'));
-  if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-  return content;
+  return lines;
 }
 
-// Every line from the fourth on read by the reference, one after another, up to the line where
-// the reading meets "<END>".
-Bytes ReferenceAllLines(const Tab& tab, std::string_view content) {
-  Bytes out;
-  for (int line = 1; !content.empty(); ++line) {
-    const std::size_t end = content.find('\n');
-    std::string_view text = content.substr(0, end);
-    content = end == std::string_view::npos ? std::string_view() : content.substr(end + 1);
-    if (line < 4) continue;
-    if (end != std::string_view::npos && !text.empty() && text.back() == '\r')
-      text.remove_suffix(1);
-    bool metEnd = false;
-    const Bytes bytes = ReferenceInsert(tab, text, &metEnd);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    if (metEnd) break;
+// The fourth line of a file, without its line end.
+std::string_view FourthLine(std::string_view content) {
+  const std::vector<std::string_view> lines = LinesOf(content);
+  return lines.size() >= 4 ? lines[3] : std::string_view();
+}
+
+// What the insert must plan for a file: worked out from the header's numbers, the reference
+// reading of line 4 (or of every line from it on, one after another, up to the line where the
+// reading meets "<END>" or a text that cannot be written) and the dump's block rule.
+struct ModelPlan {
+  bool convertError = false;  // a header number that is not whole: nothing is planned
+  InsertResult result = InsertResult::NoImage;
+  std::int64_t start = 0;
+  std::uint64_t room = 0;
+  Bytes bytes;
+  std::optional<RefFault> fault;
+  std::size_t faultLine = 0;
+  std::string_view faultText;  // the line the fault stands in
+};
+
+ModelPlan Model(const Tab& tab, std::string_view content, std::uint32_t romSize,
+                vexil::InsertLines which) {
+  ModelPlan model;
+  const std::vector<std::string_view> lines = LinesOf(content);
+  const std::string_view header = lines.empty() ? std::string_view() : lines[0];
+  std::optional<std::int32_t> start, end;
+  try {
+    start = vexil::HeaderStartOffset(header);
+    if (start) end = vexil::HeaderEndOffset(header);
+  } catch (const vexil::EConvertError&) {
+    model.convertError = true;
+    return model;
   }
-  return out;
+  if (!start) {
+    model.result = InsertResult::NoStartOffset;
+    return model;
+  }
+  if (!end) {
+    model.result = InsertResult::NoEndOffset;
+    return model;
+  }
+  if (*start < 0 || static_cast<std::int64_t>(*start) >= romSize) {
+    model.result = InsertResult::StartOutside;
+    return model;
+  }
+  if (*end < *start) {
+    model.result = InsertResult::EndBeforeStart;
+    return model;
+  }
+  model.start = *start;
+  // Every byte of the range is in a dump block; the blocks are whole, at least one.
+  const std::int64_t rangeBytes = std::int64_t{*end} - *start + 1;
+  const std::int64_t block = static_cast<std::int64_t>(vexil::kDumpBlockSize);
+  model.room = static_cast<std::uint64_t>(std::max<std::int64_t>(1, (rangeBytes + block - 1) / block) *
+                                          block);
+  for (std::size_t line = 3; line < std::max<std::size_t>(lines.size(), 4); ++line) {
+    const std::string_view text = line < lines.size() ? lines[line] : std::string_view();
+    const RefReading reading = ReferenceInsert(tab, text);
+    model.bytes.insert(model.bytes.end(), reading.bytes.begin(), reading.bytes.end());
+    if (reading.fault) {
+      model.fault = reading.fault;
+      model.faultLine = line + 1;
+      model.faultText = text;
+      model.result = InsertResult::Unencodable;
+      return model;
+    }
+    if (which == vexil::InsertLines::First || reading.metEnd) break;
+  }
+  const std::uint64_t imageRoom = romSize - static_cast<std::uint64_t>(*start);
+  if (model.bytes.size() > model.room && model.room <= imageRoom) {
+    model.result = InsertResult::PastRange;
+  } else if (model.bytes.size() > imageRoom) {
+    model.result = InsertResult::PastEnd;
+  } else {
+    model.result = InsertResult::Written;
+  }
+  return model;
+}
+
+bool PrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// The plan agrees with the model: the same answer, and from the range on the same start, room and
+// bytes; a refusal for text names the model's first fault.
+void CheckAgainstModel(const InsertPlan& plan, const ModelPlan& model,
+                       const std::string& details) {
+  Require(plan.result == model.result, "the plan's answer is the model's", details);
+  switch (model.result) {
+    case InsertResult::Unencodable:
+    case InsertResult::PastRange:
+    case InsertResult::PastEnd:
+    case InsertResult::Written:
+      break;
+    default:
+      Require(plan.bytes.empty(), "a refused header works out no bytes", details);
+      return;
+  }
+  Require(static_cast<std::int64_t>(plan.start) == model.start,
+          "the plan starts at the header's offset", details);
+  Require(plan.room == model.room, "the room is the header's range in whole dump blocks", details);
+  Require(plan.bytes == model.bytes, "the plan's bytes are the reference's", details);
+  if (model.result == InsertResult::PastRange) {
+    Require(plan.Excess() == model.bytes.size() - model.room,
+            "a text too long says by how much", details);
+  }
+  if (!model.fault) return;
+  const RefFault& fault = *model.fault;
+  Require(plan.fault.kind == fault.kind, "the fault is of the reference's kind", details);
+  Require(plan.fault.line == model.faultLine, "the fault names the reference's line", details);
+  Require(plan.fault.column >= 1 && plan.fault.column <= fault.at + 1,
+          "the fault's column lies within the line up to the text", details);
+  // Where the line up to the text's end is plain ASCII, the column counts its bytes and the text
+  // is shown as it is, whatever the file's encoding.
+  if (PrintableAscii(model.faultText.substr(0, fault.at + fault.length))) {
+    Require(plan.fault.column == fault.at + 1, "the fault's column is the text's", details);
+    const std::string_view shown = model.faultText.substr(fault.at, fault.length);
+    if (shown.size() <= vexil::kFaultTextMax) {
+      Require(plan.fault.text == shown, "the fault shows the text that cannot be written",
+              details);
+    }
+  }
 }
 
 // Whether every form the dump can write through this table reads back as the bytes it stands for
@@ -277,23 +422,62 @@ bool ReadsBack(const Tab& tab) {
   return !(dollar && bar);
 }
 
+// What holds of any plan, whatever the text: a plan is written only inside the image and the
+// header's range, and a refusal for the length says truly what it is too long for.
 void CheckPlanHolds(const InsertPlan& plan, std::uint32_t romSize, const std::string& details) {
   switch (plan.result) {
     case InsertResult::Written:
       Require(plan.start < romSize && plan.bytes.size() <= romSize - plan.start,
               "a written plan lies inside the image", details);
+      Require(plan.bytes.size() <= plan.room, "a written plan lies inside the header's range",
+              details);
       break;
     case InsertResult::PastEnd:
       Require(plan.start < romSize && plan.bytes.size() > romSize - plan.start,
               "a plan refused for the end runs past it", details);
       break;
+    case InsertResult::PastRange:
+      Require(plan.bytes.size() > plan.room && plan.Excess() > 0,
+              "a plan refused for the range runs past it", details);
+      break;
     case InsertResult::NoStartOffset:
+    case InsertResult::NoEndOffset:
     case InsertResult::StartOutside:
+    case InsertResult::EndBeforeStart:
       Require(plan.bytes.empty(), "a refused header works out no bytes", details);
+      break;
+    case InsertResult::Unencodable:
+      Require(plan.fault.line >= 4 && plan.fault.column >= 1 && !plan.fault.text.empty(),
+              "a refusal for text names a place in the text and the text", details);
       break;
     case InsertResult::NoImage:
       vexil::fuzz::Fail("PlanInsert never answers NoImage", details);
   }
+}
+
+// The plan of the content checked against the model and the rules any plan keeps; nothing when
+// the header raises the conversion error, which the model must expect.
+std::optional<InsertPlan> CheckedPlan(const Tab& tab, std::string_view content,
+                                      std::uint32_t romSize, vexil::InsertLines which,
+                                      const std::string& details) {
+  const ModelPlan model = Model(tab, content, romSize, which);
+  std::optional<InsertPlan> plan;
+  try {
+    plan = vexil::PlanInsert(tab, content, romSize, which);
+  } catch (const vexil::EConvertError&) {
+  }
+  Require(plan.has_value() != model.convertError,
+          "the plan raises the conversion error exactly for a header number that is not whole",
+          details);
+  if (!plan) return plan;
+  CheckAgainstModel(*plan, model, details);
+  CheckPlanHolds(*plan, romSize, details);
+  return plan;
+}
+
+bool RefusedForHeader(InsertResult result) {
+  return result == InsertResult::NoStartOffset || result == InsertResult::NoEndOffset ||
+         result == InsertResult::StartOutside || result == InsertResult::EndBeforeStart;
 }
 
 void AnyFile(Reader& in) {
@@ -312,40 +496,45 @@ void AnyFile(Reader& in) {
                               " bytes\n" + Describe(tab);
 
   const vexil::DumpFileLines lines = vexil::ReadDumpLines(content);
-  const std::size_t firstEnd = content.find('\n');
-  std::string first = content.substr(0, firstEnd);
-  if (firstEnd != std::string::npos && !first.empty() && first.back() == '\r') first.pop_back();
-  Require(lines.header == first, "line 1 is the content up to the first line end", details);
+  const std::vector<std::string_view> split = LinesOf(content);
+  Require(lines.header == (split.empty() ? std::string_view() : split[0]),
+          "line 1 is the content up to the first line end", details);
+  Require(lines.text == FourthLine(content), "line 4 is the fourth line", details);
 
-  std::optional<std::int32_t> start;
-  try {
-    start = vexil::HeaderStartOffset(lines.header);
-  } catch (const vexil::EConvertError&) {
-    return;  // a header number that is not whole: the conversion error, nothing planned
+  const std::optional<InsertPlan> plan =
+      CheckedPlan(tab, content, romSize, vexil::InsertLines::First, details);
+  if (!plan) return;
+  // The reading of the line alone gives what the plan works out from it.
+  if (!RefusedForHeader(plan->result)) {
+    const vexil::InsertReading reading = vexil::InsertBytes(tab, lines.text);
+    Require(reading.bytes == plan->bytes, "the plan's bytes are line 4's", details);
+    Require(reading.fault.has_value() == (plan->result == InsertResult::Unencodable),
+            "the line alone is refused exactly when the plan is refused for its text", details);
+    if (reading.fault) {
+      Require(reading.fault->line == 1 && reading.fault->kind == plan->fault.kind,
+              "the line alone is refused for the plan's fault", details);
+    }
   }
-  const InsertPlan plan = vexil::PlanInsert(tab, content, romSize);
-  Require((plan.result == InsertResult::NoStartOffset) == !start.has_value(),
-          "the plan has a start offset exactly when the header gives one", details);
-  if (plan.result == InsertResult::Written || plan.result == InsertResult::PastEnd) {
-    Require(static_cast<std::int64_t>(plan.start) == *start,
-            "the plan starts at the header's offset", details);
-    Require(plan.bytes == vexil::InsertBytes(tab, lines.text), "the plan's bytes are line 4's",
-            details);
-    Require(plan.bytes == ReferenceInsert(tab, FourthLine(content)),
-            "the plan's bytes are the reference's", details);
-  }
-  CheckPlanHolds(plan, romSize, details);
 
-  const InsertPlan all = vexil::PlanInsert(tab, content, romSize, vexil::InsertLines::All);
-  CheckPlanHolds(all, romSize, details);
-  Require((all.result == InsertResult::Written || all.result == InsertResult::PastEnd) ==
-              (plan.result == InsertResult::Written || plan.result == InsertResult::PastEnd),
+  const std::optional<InsertPlan> all =
+      CheckedPlan(tab, content, romSize, vexil::InsertLines::All, details);
+  Require(all.has_value(), "every line raises nothing when the first line raises nothing",
+          details);
+  Require(RefusedForHeader(all->result) == RefusedForHeader(plan->result),
           "every line is refused for the header exactly when the first line is", details);
-  if (all.result == InsertResult::Written || all.result == InsertResult::PastEnd) {
-    Require(all.start == plan.start, "every line starts where the first does", details);
-    Require(all.bytes == ReferenceAllLines(tab, content),
-            "every line's bytes are the reference's, one line after another", details);
+  if (plan->result == InsertResult::Unencodable) {
+    Require(all->result == InsertResult::Unencodable && all->fault.line == plan->fault.line,
+            "text of line 4 that cannot be written refuses every line too", details);
   }
+}
+
+bool HasLineFeed(const Tab& tab) {
+  for (int n = 1; n <= 4; ++n) {
+    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+      if (tab.Texts(n)[k].view().find('\n') != std::string_view::npos) return true;
+    }
+  }
+  return false;
 }
 
 void RoundTrip(Reader& in) {
@@ -368,30 +557,41 @@ void RoundTrip(Reader& in) {
 
   const vexil::TableCodec codec(tab);
   const std::string dump = vexil::DumpFileText(image.data(), size, codec, start, end);
-  const InsertPlan plan = vexil::PlanInsert(tab, dump, size);
   const std::string details = "image of " + std::to_string(size) + " bytes, marks " +
                               std::to_string(start) + " to " + std::to_string(end) + "\n" +
                               Describe(tab) + "dump " + Escape(dump);
-  CheckPlanHolds(plan, size, details);
-  // Whatever the table, the text reads as the reference reads it, which entry wins included.
-  if (plan.result == InsertResult::Written || plan.result == InsertResult::PastEnd) {
-    Require(plan.bytes == ReferenceInsert(tab, FourthLine(dump)),
-            "the dump's text reads otherwise than the reference reads it", details);
+
+  // As many 20-row blocks as cover every marked row, the last running past the end mark, but
+  // none beginning at or past the image's end.
+  const std::size_t markedRows = (end - start + 1) / 16;
+  const std::size_t coveringBlocks = (markedRows + 19) / 20;
+  const std::size_t blocksInImage = (size - start + vexil::kDumpBlockSize - 1) /
+                                    vexil::kDumpBlockSize;
+  const std::size_t blocks = std::min(coveringBlocks, blocksInImage);
+  if (!HasLineFeed(tab)) {
+    const std::vector<std::string_view> lines = LinesOf(dump);
+    Require(lines.size() == 3 + blocks + 1 && lines.back() == "<END>",
+            "the dump writes a line for each block that covers the marked rows", details);
   }
+
+  // Whatever the table, the text reads as the model reads it, which entry wins included.
+  const std::optional<InsertPlan> plan =
+      CheckedPlan(tab, dump, size, vexil::InsertLines::First, details);
+  Require(plan.has_value(), "the dump's own header raises nothing", details);
+  const std::optional<InsertPlan> all =
+      CheckedPlan(tab, dump, size, vexil::InsertLines::All, details);
   if (!ReadsBack(tab)) return;
 
   const std::size_t blockEnd = std::min<std::size_t>(start + vexil::kDumpBlockSize, size);
-  Require(plan.result == InsertResult::Written, "the dump's own header is accepted", details);
-  Require(plan.start == start, "the insert starts at the start mark", details);
-  Require(plan.bytes == Bytes(image.begin() + start, image.begin() + blockEnd),
+  Require(plan->result == InsertResult::Written, "the dump's own header is accepted", details);
+  Require(plan->start == start, "the insert starts at the start mark", details);
+  Require(plan->bytes == Bytes(image.begin() + start, image.begin() + blockEnd),
           "the first block reads back as its bytes", details);
 
   // Every block, one line each, reads back as the range the dump holds.
-  const InsertPlan all = vexil::PlanInsert(tab, dump, size, vexil::InsertLines::All);
-  const std::size_t dumpedEnd = std::min<std::size_t>(
-      start + std::size_t{vexil::DumpBlockCount(start, end)} * vexil::kDumpBlockSize, size);
-  Require(all.result == InsertResult::Written, "every line of the dump is accepted", details);
-  Require(all.bytes == Bytes(image.begin() + start, image.begin() + dumpedEnd),
+  const std::size_t dumpedEnd = std::min<std::size_t>(start + blocks * vexil::kDumpBlockSize, size);
+  Require(all->result == InsertResult::Written, "every line of the dump is accepted", details);
+  Require(all->bytes == Bytes(image.begin() + start, image.begin() + dumpedEnd),
           "every block reads back as its bytes", details);
 }
 

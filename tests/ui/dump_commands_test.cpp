@@ -168,6 +168,48 @@ TEST_F(TForm1Dump, EndBeforeStartIsRefusedWithoutADialog) {
   ExpectWindowBack();
 }
 
+TEST_F(TForm1Dump, AStartMarkPastTheEndIsRefusedWithoutADialog) {
+  // Marks set on a larger image stay when a smaller one is opened.
+  OpenImage(0x1000);
+  MarkRows(0x80, 0x90);
+  OpenImage(0x400);
+  ASSERT_EQ(Form().Marks().DumpStart, 0x800);
+  script_.ExpectMessageBox(QStringLiteral("Adres startu leży poza plikiem ROM."), QMessageBox::Ok,
+                           [this](const MessageRequest& request) {
+                             EXPECT_EQ(request.caption, QStringLiteral("Błąd!"));
+                             EXPECT_TRUE(Form().WaitMessage->isVisible());
+                           });
+  Trigger("Zrzucaj1");
+  EXPECT_TRUE(script_.Done());
+  EXPECT_EQ(Form().Marks().DumpStart, 0x800);
+  EXPECT_EQ(Form().Marks().DumpEnd, 0x90F);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(NativePath(dir_.path())), {}), 2);
+  ExpectWindowBack();
+
+  // A start on the image's last row is dumped, its block cut at the end.
+  const int top = std::min(0x3F, Form().Scroll->maximum());
+  Mark("AdresStartu1", top, 0x3F - top);
+  Mark("AdresKoca1", top, 0x3F - top);
+  script_.ExpectSaveFile(Path(QStringLiteral("last.txt")));
+  Trigger("Zrzucaj1");
+  std::string line(bytes_.end() - 16, bytes_.end());
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("last.txt"))),
+            "Start: 3F0 ( 1008 )  End: 3FF ( 1023 )\r\n\r\n\r\n" + line + "\r\n<END>");
+}
+
+TEST_F(TForm1Dump, ADumpCoversEveryMarkedRowInWholeBlocks) {
+  // 21 rows: two blocks, the second running 19 rows past the end mark.
+  OpenImage(0x1000);
+  MarkRows(0x10, 0x24);
+  script_.ExpectSaveFile(Path(QStringLiteral("rows.txt")));
+  Trigger("Zrzucaj1");
+  const std::string first(bytes_.begin() + 0x100, bytes_.begin() + 0x100 + 320);
+  const std::string second(bytes_.begin() + 0x100 + 320, bytes_.begin() + 0x100 + 640);
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("rows.txt"))),
+            "Start: 100 ( 256 )  End: 24F ( 591 )\r\n\r\n\r\n" + first + "\r\n" + second +
+                "\r\n<END>");
+}
+
 TEST_F(TForm1Dump, AFailedDumpIsReportedAndKeepsTheMarks) {
   OpenImage(0x400);
   MarkRows(0, 1);
@@ -226,13 +268,12 @@ TEST_F(TForm1Insert, WritesTheBytesShowsThemAndClearsTheMarks) {
   OpenImage(0x400);
   MarkRows(1, 2);
   Form().OpenD().SetFileName(Path(QStringLiteral("game.gb")));
-  const QString file = Dump("Start: 20 ( 34 )  End: 3F ( 63 )", "TH<!th>x<$00>Z");
+  const QString file = Dump("Start: 20 ( 34 )  End: 3F ( 63 )", "TH<!th>Q<$00><$fe>Z");
   script_.ExpectOpenFile(file, NoNameAndWaitShown());
   Form().Scroll->setValue(2);
   Trigger("Wklejzpliku1");
-  // "x" is no entry's text: it writes nothing.
   std::vector<std::uint8_t> expected = bytes_;
-  const std::vector<std::uint8_t> written = {0x54, 0x48, 0x80, 0x81, 0x00, 0x5A};
+  const std::vector<std::uint8_t> written = {0x54, 0x48, 0x80, 0x81, 0x51, 0x00, 0xFE, 0x5A};
   std::copy(written.begin(), written.end(), expected.begin() + 34);
   EXPECT_EQ(std::vector<std::uint8_t>(rom_.RomData(), rom_.RomData() + rom_.RomSize()), expected);
   // The page on view shows them at once.
@@ -274,6 +315,19 @@ TEST_F(TForm1Insert, RefusalsSayWhichAndWriteNothing) {
        QStringLiteral("Adres startu leży poza plikiem ROM.")},
       {"PastTheEnd", "Start: 3FE ( 1022 )  End: 40F ( 1039 )", "ABC",
        QStringLiteral("Tekst nie mieści się w pliku ROM: sięga za jego koniec.")},
+      // Text that no entry writes, named with its place in the file: nothing before it is
+      // written either.
+      {"Character", "Start: 20 ( 32 )  End: 3F ( 63 )", "ABxC",
+       QStringLiteral("Linia 4, kolumna 3: żaden wpis tablicy nie zapisuje znaku \"x\".")},
+      {"PolishCharacterOfAUtf8File", "Start: 20 ( 32 )  End: 3F ( 63 )", "AB\xC5\xBC<#th>",
+       QStringLiteral("Linia 4, kolumna 3: żaden wpis tablicy nie zapisuje znaku \"ż\".")},
+      {"Name", "Start: 20 ( 32 )  End: 3F ( 63 )", "<!th>A<#the>B",
+       QStringLiteral("Linia 4, kolumna 7: \"<#the>\" nie nazywa żadnego wpisu tablicy.")},
+      {"HexDigits", "Start: 20 ( 32 )  End: 3F ( 63 )", "A<$4G>",
+       QStringLiteral("Linia 4, kolumna 2: \"<$4G>\" nie jest bajtem: po <$ stoją dwie cyfry "
+                      "szesnastkowe.")},
+      {"BlankForNoEntry", "Start: 20 ( 32 )  End: 3F ( 63 )", "AB CD",
+       QStringLiteral("Linia 4, kolumna 3: żaden wpis tablicy nie zapisuje znaku \" \".")},
   };
   OpenImage(0x400);
   MarkRows(1, 2);
@@ -293,6 +347,57 @@ TEST_F(TForm1Insert, RefusalsSayWhichAndWriteNothing) {
   script_.ExpectOpenFile(Dump("Start: 3FE ( 1022 )  End: 40F ( 1039 )", "AB"));
   Trigger("Wklejzpliku1");
   EXPECT_EQ(Form().StatusText(0), QStringLiteral("Plik Wklejony"));
+}
+
+TEST_F(TForm1Insert, TextPastTheHeadersRangeInWholeBlocksIsRefusedWithTheExcess) {
+  // Two rows named: their one dump block takes 320 bytes, and not one more.
+  struct Case {
+    std::size_t length;
+    QString refusal;  // empty: written
+  };
+  const Case cases[] = {
+      {2, {}},
+      {319, {}},
+      {320, {}},
+      {321, QStringLiteral("Tekst jest za długi o 1 bajt: sięga za zakres z pierwszej linii pliku.")},
+      {323,
+       QStringLiteral("Tekst jest za długi o 3 bajty: sięga za zakres z pierwszej linii pliku.")},
+      {325,
+       QStringLiteral("Tekst jest za długi o 5 bajtów: sięga za zakres z pierwszej linii pliku.")},
+      {640,
+       QStringLiteral(
+           "Tekst jest za długi o 320 bajtów: sięga za zakres z pierwszej linii pliku.")},
+  };
+  OpenImage(0x800);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    rom_.WriteBytes(0, bytes_.data(), bytes_.size());
+    MarkRows(1, 2);
+    // "<!th>" counts as its two bytes.
+    const std::string text = "<!th>" + std::string(c.length - 2, 'Q');
+    script_.ExpectOpenFile(Dump("Start: 20 ( 32 )  End: 3F ( 63 )", text));
+    if (!c.refusal.isEmpty()) {
+      script_.ExpectMessageBox(c.refusal, QMessageBox::Ok, [](const MessageRequest& request) {
+        EXPECT_EQ(request.caption, QStringLiteral("Błąd!"));
+      });
+    }
+    Trigger("Wklejzpliku1");
+    EXPECT_TRUE(script_.Done());
+    std::vector<std::uint8_t> expected = bytes_;
+    if (c.refusal.isEmpty()) {
+      expected[0x20] = 0x80;
+      expected[0x21] = 0x81;
+      std::fill(expected.begin() + 0x22, expected.begin() + 0x20 + c.length, 0x51);
+      EXPECT_EQ(Form().StatusText(0), QStringLiteral("Plik Wklejony"));
+      EXPECT_FALSE(Form().Marks().BothSet());
+    } else {
+      EXPECT_TRUE(Form().Marks().BothSet());
+      EXPECT_EQ(Form().StatusText(0), QStringLiteral("02F"));
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(rom_.RomData(), rom_.RomData() + rom_.RomSize()),
+              expected);
+    ExpectWindowBack();
+  }
 }
 
 TEST_F(TForm1Insert, ErrorsAreShownAndGiveTheWindowBack) {
