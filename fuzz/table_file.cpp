@@ -1,13 +1,12 @@
 // The table file reader on any bytes, and the writer against it. What the reader makes of a file
-// agrees with a plain reference of its line rules and stays inside the arrays and below the counts,
-// LoadTable and SaveTable do through files what the text functions do, and the file written from
+// agrees with a plain reference of its line rules, stays inside the arrays and below the counts and
+// keeps nothing of the record it was read into, LoadTable and SaveTable do through files what the text functions do, and the file written from
 // the record reads back to the same name, codes, entries (in order) and bookmarks, with two
 // exceptions that follow from the file form: a key read with "$" or "|" in it is written without
 // them, and an entry line whose key begins with "[" and holds a "]" also names the table, after
 // the name line.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,6 +151,9 @@ std::string Stale(const char* what, int n, std::size_t k) {
 Tab MakePrefilled() {
   Tab tab;
   tab.TableFile = "\nfile";
+  tab.LineBreakCode = "\nline break";
+  tab.EndCode = "\nend";
+  tab.TableName = "\nname";
   for (int n = 1; n <= 4; ++n) {
     for (std::size_t k = 0; k < vexil::kTableSlots; ++k) {
       tab.Keys(n)[k] = Stale("k", n, k);
@@ -172,7 +174,8 @@ const Tab& Prefilled() {
   return tab;
 }
 
-// The reader wrote nothing past the counts, and the counts fit their arrays.
+// Nothing of the record before the read is left, in force or not, but TableFile, which only the
+// callers set; and the counts fit their arrays.
 void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::string_view input) {
   const auto where = [&] { return "input " + Escape(input); };
   if (tab.TableFile != "\nfile") Fail("the reader changed TableFile", where());
@@ -180,24 +183,31 @@ void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::stri
   for (int n = 1; n <= 4; ++n) {
     if (tab.Count(n) > vexil::kMaxEntriesPerLength) Fail("more entries in force than fit", where());
     full = full || tab.Count(n) == vexil::kMaxEntriesPerLength;
-    // Short strings keep their unused tail zero, so a run of them compares as bytes.
-    const std::size_t count = tab.Count(n);
-    const bool textsKept =
-        std::memcmp(tab.Texts(n).data() + count, Prefilled().Texts(n).data() + count,
-                    (vexil::kTableSlots - count) * sizeof(vexil::EntryText)) == 0;
-    for (std::size_t k = count; k < vexil::kTableSlots; ++k) {
-      if (tab.Keys(n)[k] != Prefilled().Keys(n)[k] || !textsKept) {
-        Fail("the reader wrote a slot past the count", where() + "\n  slot " + std::to_string(k) +
-                                                           " of the " + std::to_string(n) +
-                                                           "-byte entries");
+    for (std::size_t k = tab.Count(n); k < vexil::kTableSlots; ++k) {
+      if (!tab.Keys(n)[k].empty() || !tab.Texts(n)[k].empty()) {
+        Fail("a slot past the count still holds something", where() + "\n  slot " +
+                                                                std::to_string(k) + " of the " +
+                                                                std::to_string(n) +
+                                                                "-byte entries");
       }
     }
   }
   if (tab.Counts[4] > vexil::kBookmarkSlots) Fail("more bookmarks in force than fit", where());
   for (std::size_t k = tab.Counts[4]; k < vexil::kBookmarkSlots; ++k) {
-    if (tab.MarkKeys[k] != Prefilled().MarkKeys[k] ||
-        tab.MarkValues[k] != Prefilled().MarkValues[k]) {
-      Fail("the reader wrote a bookmark slot past the count", where());
+    if (!tab.MarkKeys[k].empty() || !tab.MarkValues[k].empty()) {
+      Fail("a bookmark slot past the count still holds something", where());
+    }
+  }
+  // In force, a stale value shows by its line feed, which no line of a file holds.
+  const auto stale = [](std::string_view text) { return text.find('\n') != std::string_view::npos; };
+  if (stale(tab.LineBreakCode) || stale(tab.EndCode) || stale(tab.TableName.view())) {
+    Fail("a code or the name of the record before is left", where());
+  }
+  for (int n = 1; n <= 4; ++n) {
+    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+      if (stale(tab.Keys(n)[k]) || stale(tab.Texts(n)[k].view())) {
+        Fail("an entry of the record before is left in force", where());
+      }
     }
   }
   if (result.LinesLeftOut > 0 && !full) Fail("lines left out while there was room", where());
@@ -260,8 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   Tab read = Prefilled();
-  read.LineBreakCode.clear();  // codes are not arrays: an empty one is simply not written
-  read.EndCode.clear();
   const vexil::TableLoadResult result = vexil::LoadTableFromText(read, input);
   CheckArrays(read, result, input);
   const Reading reference = ReferenceRead(input);
@@ -284,8 +292,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out.flush()) Fail("cannot write the input to a file", file.string());
   }
   Tab fromFile = Prefilled();
-  fromFile.LineBreakCode.clear();
-  fromFile.EndCode.clear();
   vexil::LoadTable(fromFile, file);
   if (ContentOf(fromFile) != ContentOf(read)) {
     Fail("LoadTable reads the file otherwise than its text", "input " + Escape(input));

@@ -87,6 +87,17 @@ TableLoadResult LoadTable(Tab& tab, const std::filesystem::path& file) {
 }
 
 TableLoadResult LoadTableFromText(Tab& tab, std::string_view content) {
+  // Nothing of the table read before stays, in force or not: a code, name or entry the new file
+  // lacks would otherwise be saved into it, and the built-in table would bring old one-byte
+  // slots back into force.
+  tab.LineBreakCode.clear();
+  tab.EndCode.clear();
+  for (int n = 1; n <= 4; ++n) {
+    tab.Keys(n).fill(std::string());
+    tab.Texts(n).fill(EntryText());
+  }
+  tab.MarkValues.fill(BookmarkField());
+  tab.MarkKeys.fill(BookmarkField());
   tab.TableName = std::string_view();
   tab.Counts.fill(0);
 

@@ -16,10 +16,10 @@ struct TableLoadResult {
   std::size_t LinesLeftOut = 0;
 };
 
-// Reads a table file into `tab`: clears the name and the five counts, then applies the file's lines
-// in order. Slots are not cleared as a whole, nor are the codes or TableFile touched. An empty name
-// does nothing. A file that cannot be opened or read raises EInOutError and leaves `tab` exactly as
-// it was.
+// Reads a table file into `tab`: empties everything a file can set (name, both codes, every entry
+// and bookmark slot, the five counts), then applies the file's lines in order. TableFile is left to
+// the callers. An empty name does nothing. A file that cannot be opened or read raises EInOutError
+// and leaves `tab` exactly as it was.
 TableLoadResult LoadTable(Tab& tab, const std::filesystem::path& file);
 
 // The same, from a file's content already in memory.

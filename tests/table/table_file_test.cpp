@@ -97,6 +97,14 @@ std::vector<Pair> Bookmarks(const Tab& tab) {
   return out;
 }
 
+// What a load leaves of `before` before the file's lines go in: an empty record, but for the
+// table file, which only the callers set.
+Tab Emptied(const Tab& before) {
+  Tab tab;
+  tab.TableFile = before.TableFile;
+  return tab;
+}
+
 // What the table says, without the stale slots past the counts.
 struct Content {
   std::string name, lineBreak, end;
@@ -210,14 +218,12 @@ LineCase Break(std::string line, std::string code) {
 
 class LineRule : public ::testing::TestWithParam<LineCase> {};
 
-// One line over a record full of old values: exactly the line's effect happens, on top of the
-// cleared name and counts; every other slot and both codes keep what they held.
+// One line over a record full of old values: exactly the line's effect happens, on top of an
+// emptied record; nothing of the old values stays.
 TEST_P(LineRule, HasExactlyItsEffect) {
   const LineCase& c = GetParam();
   const Tab before = Prefilled("old");
-  Tab expected = before;
-  expected.TableName = std::string_view();
-  expected.Counts.fill(0);
+  Tab expected = Emptied(before);
   switch (c.effect) {
     case Effect::Ignored:
       break;
@@ -396,35 +402,55 @@ TEST(LoadTableFromText, CountsALinesLengthWithoutItsLineEnd) {
   }
 }
 
-TEST(LoadTableFromText, ClearsNameAndCountsButKeepsTheOldSlotsAndCodes) {
+TEST(LoadTableFromText, StartsFromAnEmptyRecordWhateverTheTableBeforeHeld) {
   Tab tab;
   LoadTableFromText(tab,
                     "[Old]\r\n*=FE\r\n/=FF\r\n41=A\r\n42=B\r\n43=C\r\n8140=the\r\n(10h)One\r\n"
                     "(20h)Two\r\n");
-  const Tab first = tab;
+  tab.TableFile = "old.tbl";
 
   LoadTableFromText(tab, "50=P\r\n");
 
-  Tab expected = first;
-  expected.TableName = std::string_view();
+  Tab expected;
+  expected.TableFile = "old.tbl";
   expected.Counts = {1, 0, 0, 0, 0};
   expected.Keys1[0] = "50";
   expected.Texts1[0] = "P";
   EXPECT_THAT(Differences(tab, expected), IsEmpty());
-  // the stale slots are still there, out of force
-  EXPECT_EQ(tab.Keys1[2], "43");
-  EXPECT_EQ(tab.Keys2[0], "81|$40");
-  EXPECT_EQ(tab.MarkValues[1], "Two");
+  // Neither the codes nor the name come into the file the table is saved to.
+  EXPECT_EQ(TableFileText(tab), "50=P\r\n\r\n");
+  // Nor do the old slots come back into force when the built-in table raises the one-byte count.
+  UseAsciiTable(tab);
+  EXPECT_EQ(tab.Keys1[0], "50");
+  for (std::size_t k = 1; k < 19; ++k) EXPECT_EQ(tab.Keys1[k], "") << k;
 }
 
-TEST(LoadTableFromText, EmptyTextEmptiesTheTableAndTouchesNothingElse) {
+TEST(LoadTableFromText, EachPartOfTheRecordIsTheNewFilesOrEmpty) {
+  // Every field a file can set, in turn left out of the second file.
+  const std::string parts[] = {"[Second]", "*=FD", "/=FC", "44=D", "8241=two", "010203=three",
+                               "01020304=four", "(30h)Three"};
+  for (std::size_t left = 0; left < std::size(parts); ++left) {
+    SCOPED_TRACE("without " + parts[left]);
+    std::string second;
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+      if (i != left) second += parts[i] + "\r\n";
+    }
+    Tab fresh;
+    fresh.TableFile = "old.tbl";
+    LoadTableFromText(fresh, second);
+    Tab tab = Prefilled("old");
+    LoadTableFromText(tab, second);
+    EXPECT_THAT(Differences(tab, fresh), IsEmpty());
+    EXPECT_EQ(TableFileText(tab), TableFileText(fresh));
+  }
+}
+
+TEST(LoadTableFromText, EmptyTextEmptiesTheTable) {
   const Tab before = Prefilled("old");
   Tab tab = before;
   EXPECT_EQ(LoadTableFromText(tab, "").LinesLeftOut, 0u);
-  Tab expected = before;
-  expected.TableName = std::string_view();
-  expected.Counts.fill(0);
-  EXPECT_THAT(Differences(tab, expected), IsEmpty());
+  EXPECT_THAT(Differences(tab, Emptied(before)), IsEmpty());
+  EXPECT_EQ(tab.TableFile, "old.tbl");
 }
 
 // -- more lines than the arrays hold ------------------------------------------------------------
@@ -454,9 +480,9 @@ TEST(LoadTableFromText, KeepsTheFirst255EntriesOfEachLengthAndCountsTheRest) {
     EXPECT_EQ(tab.Keys2[i], "AA|$" + Hex2(i));
   }
   // slot 255 is past what a one-byte count can hold: the lines left out store nothing there
-  EXPECT_EQ(tab.Keys1[255], "oldk1.255");
-  EXPECT_EQ(tab.Texts1[255], "oldt1.255");
-  EXPECT_EQ(tab.Keys2[255], "oldk2.255");
+  EXPECT_EQ(tab.Keys1[255], "");
+  EXPECT_EQ(tab.Texts1[255], "");
+  EXPECT_EQ(tab.Keys2[255], "");
   EXPECT_THAT(Entries(tab, 3), ElementsAre(Pair{"01|$02|$03", "three"}));
 }
 
@@ -857,9 +883,7 @@ TEST(TableRoundTrip, RandomTablesReadBackTheSame) {
     }
 
     const std::string written = TableFileText(tab);
-    Tab back = Prefilled("other");
-    back.LineBreakCode.clear();  // an empty code is not written, so the reader leaves it be
-    back.EndCode.clear();
+    Tab back = Prefilled("other");  // an empty code is not written, and the reader empties it
     ASSERT_EQ(LoadTableFromText(back, written).LinesLeftOut, 0u);
     ASSERT_TRUE(ContentOf(back) == ContentOf(tab));
     ASSERT_EQ(TableFileText(back), written);

@@ -152,6 +152,44 @@ TEST_F(TForm1Table, CloseTableGoesBackToTheBuiltInTableOnlyWhenOneIsLoaded) {
   EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("aBCDEFGHIJKLMNOP"));
 }
 
+TEST_F(TForm1Table, AnOpenedTableKeepsNothingOfTheOneBefore) {
+  // The first table sets everything a file can; the second only one entry.
+  WriteFile(QStringLiteral("first.tbl"),
+            "[First]\r\n*=FE\r\n/=FF\r\n7E=~\r\n41=a\r\n42=b\r\n4445=<de>\r\n"
+            "010203=x\r\n01020304=y\r\n(10h)Start\r\n");
+  WriteFile(QStringLiteral("second.tbl"), "43=c\r\n");
+  script_.ExpectOpenFile(Path(QStringLiteral("first.tbl")));
+  Item("OtwTablice1")->trigger();
+  ASSERT_EQ(Text().Cell(0, 0), QStringLiteral("ab#<de>###########"));
+  script_.ExpectOpenFile(Path(QStringLiteral("second.tbl")));
+  Item("OtwTablice1")->trigger();
+  EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("##c#############"));
+  EXPECT_EQ(tab_.LineBreakCode, "");
+  EXPECT_EQ(tab_.EndCode, "");
+
+  // Saved, the second file holds what it held, and no code or name of the first.
+  Item("SaveTable1")->trigger();
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("second.tbl"))), "43=c\r\n\r\n");
+
+  // Closing still keeps the first 19 one-byte slots of the table in use, and those are the
+  // second table's alone: 41 and 42 show as the built-in table has them.
+  Item("CloseTable1")->trigger();
+  EXPECT_FALSE(Form().TableLoaded());
+  EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("ABcDEFGHIJKLMNOP"));
+}
+
+TEST_F(TForm1Table, TheTableBesideARomKeepsNothingOfTheOneBefore) {
+  WriteFile(QStringLiteral("first.tbl"), "[First]\r\n*=FE\r\n/=FF\r\n41=a\r\n");
+  script_.ExpectOpenFile(Path(QStringLiteral("first.tbl")));
+  Item("OtwTablice1")->trigger();
+  ASSERT_EQ(tab_.EndCode, "FF");
+  WriteFile(QStringLiteral("other.tbl"), "42=b\r\n");
+  Open(WriteRom(QStringLiteral("other.gb"), Letters(0x100)));
+  EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("#b##############"));
+  Item("SaveTable1")->trigger();
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("other.tbl"))), "42=b\r\n\r\n");
+}
+
 TEST_F(TForm1Table, ShiftSInTheHexGridSavesTheTableBesideTheRom) {
   Hex().setFocus();
   QTest::keyClick(&Hex(), Qt::Key_S, Qt::ShiftModifier);
