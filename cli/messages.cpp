@@ -119,9 +119,11 @@ const Message kDumpSummary{
 
 const Message kDumpHelp{
     R"(Użycie: vexil-cli dump ROM START KONIEC [--rows] [-o PLIK] [-t TABLICA]
-Zapisuje dokładnie ten plik, który zapisuje zrzut okna: nagłówek z zakresem, bloki po 20 wierszy
-i <END>. START i KONIEC to znaczniki, które okno ustawia kursorem na tych bajtach: początek wiersza
-bajtu START i ostatni bajt wiersza bajtu KONIEC. Bez -o zrzut idzie na standardowe wyjście.
+Zapisuje dokładnie ten plik, który zapisuje zrzut okna: nagłówek z zakresem, tyle bloków po 20
+wierszy, ile obejmuje każdy zaznaczony wiersz (ostatni może sięgać za znacznik końca; za końcem
+pliku nic nie jest czytane), i <END>. START i KONIEC to znaczniki, które okno ustawia kursorem
+na tych bajtach: początek wiersza bajtu START i ostatni bajt wiersza bajtu KONIEC. Bez -o zrzut
+idzie na standardowe wyjście.
 
 Opcje:
   --rows                 START i KONIEC to numery wierszy (po 16 bajtów), nie adresy
@@ -130,10 +132,11 @@ Opcje:
   -h, --help             ten opis
 )",
     R"(Usage: vexil-cli dump ROM START END [--rows] [-o FILE] [-t TABLE]
-Writes exactly the file that the window's dump writes: the header with the range, blocks of 20
-rows and <END>. START and END are the marks that the window sets with the cursor on those bytes:
-the start of START's row and the last byte of END's row. Without -o the dump goes to standard
-output.
+Writes exactly the file that the window's dump writes: the header with the range, as many blocks
+of 20 rows as cover every marked row (the last may run past the end mark; nothing is read past the
+end of the file), and <END>. START and END are the marks that the window sets with the cursor on
+those bytes: the start of START's row and the last byte of END's row. Without -o the dump goes to
+standard output.
 
 Options:
   --rows                 START and END are row numbers (of 16 bytes), not offsets
@@ -155,8 +158,11 @@ const Message kInsertSummary{
 const Message kInsertHelp{
     R"(Użycie: vexil-cli insert ROM ZRZUT [-o PLIK] [--all-lines] [-t TABLICA]
 Wstawia pierwszą linię tekstu pliku ZRZUT przez tablicę od adresu startu z jego nagłówka, jak
-"Wstaw z pliku..." okna, z tymi samymi odmowami. Wszystkie bajty są wyliczane przed zapisem: przy
-odmowie nic nie jest zapisywane. ROM jest zapisywany bezpiecznie, w miejscu albo do -o.
+"Wstaw z pliku..." okna, z tymi samymi odmowami. Znak lub <#nazwa>, których nie zapisuje żaden
+wpis tablicy, albo <$..> bez dwóch cyfr szesnastkowych to odmowa z numerem linii i kolumny; tekst
+dłuższy niż zakres z nagłówka w całych blokach po 20 wierszy to odmowa z liczbą bajtów nadmiaru.
+Wszystkie bajty są wyliczane przed zapisem: przy odmowie nic nie jest zapisywane. ROM jest
+zapisywany bezpiecznie, w miejscu albo do -o.
 
 Opcje:
   --all-lines            wstawia też dalsze linie tekstu, jedna po drugiej od adresu startu, aż
@@ -167,8 +173,11 @@ Opcje:
 )",
     R"(Usage: vexil-cli insert ROM DUMP [-o FILE] [--all-lines] [-t TABLE]
 Inserts the first text line of the file DUMP through the table from the start offset of its
-header, as the window's "Wstaw z pliku..." does, with the same refusals. Every byte is worked out
-before anything is written: a refusal writes nothing. The ROM is written safely, in place or to -o.
+header, as the window's "Wstaw z pliku..." does, with the same refusals. A character or <#name>
+that no table entry writes, or <$..> without two hex digits, is refused with its line and column;
+text longer than the header's range in whole blocks of 20 rows is refused with the excess in bytes.
+Every byte is worked out before anything is written: a refusal writes nothing. The ROM is written
+safely, in place or to -o.
 
 Options:
   --all-lines            inserts the text lines after the first too, one after another from the
