@@ -18,6 +18,7 @@
 #include "table/tab.h"
 #include "table/table_file.h"
 #include "tests/cli/cli_support.h"
+#include "tests/tools/tool_support.h"
 #include "tools/dump.h"
 #include "tools/insert.h"
 
@@ -435,6 +436,43 @@ TEST(DumpCommand, RefusalsAndUsageErrorsWriteNothing) {
   const Outcome oneRow = RunCli({"dump", rom, "0x1F", "0x10"});
   EXPECT_EQ(oneRow.status, kExitSuccess) << oneRow.err;
   EXPECT_TRUE(oneRow.out.starts_with("Start: 10 ( 16 )  End: 1F ( 31 )\r\n")) << oneRow.out;
+}
+
+TEST(DumpCommand, ADumpOfSeveralMiBGoesOutWholeAndAWriteFailingPartWayKeepsTheOldFile) {
+  // Zero bytes have no entry in the built-in table: five characters each, a dump of about 3 MiB.
+  TempFolder scratch;
+  const std::size_t size = 640 * 1024;
+  WriteFile(scratch / "game.bin", std::string(size, '\0'));
+  const std::string rom = (scratch / "game.bin").string();
+  const fs::path out = scratch / "d.txt";
+  const std::string end = std::to_string(size - 1);
+  const Outcome toFile = RunCli({"dump", rom, "0", end, "-o", out.string()});
+  ASSERT_EQ(toFile.status, kExitSuccess) << toFile.err;
+  const std::string written = ReadFile(out);
+  const Outcome toStdout = RunCli({"dump", rom, "0", end});
+  ASSERT_EQ(toStdout.status, kExitSuccess) << toStdout.err;
+  EXPECT_TRUE(toStdout.out == written);  // not printed: megabytes
+  std::string line;
+  for (std::size_t i = 0; i < kDumpBlockSize; ++i) line += "<$00>";
+  std::string expected = "Start: 0 ( 0 )  End: 9FFFF ( 655359 )\r\n\r\n\r\n";
+  for (std::size_t b = 0; b < size / kDumpBlockSize; ++b) expected += line + "\r\n";
+  expected += "<END>";
+  EXPECT_GT(written.size(), 3 * kDumpWriteBuffer);
+  EXPECT_TRUE(written == expected);
+
+  WriteFile(out, "old");
+  Outcome capped;
+  bool cap = false;
+  {
+    vexil::testing::FileSizeCap limit(kDumpWriteBuffer + kDumpWriteBuffer / 2);
+    cap = limit.Ok();
+    if (cap) capped = RunCli({"dump", rom, "0", end, "-o", out.string()});
+  }
+  if (!cap) GTEST_SKIP() << "cannot cap the file size here";
+  EXPECT_EQ(capped.status, kExitFailure);
+  EXPECT_EQ(capped.err, "vexil-cli: " + out.string() + ": " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(ReadFile(out), "old");
+  EXPECT_EQ(vexil::testing::NamesIn(scratch.Path()), (std::set<std::string>{"d.txt", "game.bin"}));
 }
 
 TEST(DumpCommand, AnEmptyImageOrAStartPastTheEndIsRefusedAsInTheWindow) {
