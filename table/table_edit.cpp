@@ -13,6 +13,14 @@ std::string KeyOfCell(std::string_view cell, int n) {
   return KeyFormOf(cell.substr(0, static_cast<std::size_t>(2 * n)));
 }
 
+// Every row deleted, or every cell of the rows left emptied.
+bool IsEmptied(const std::vector<EditRow>& rows) {
+  for (const EditRow& row : rows) {
+    if (!row.Key.empty() || !row.Value.empty()) return false;
+  }
+  return true;
+}
+
 std::optional<ApplyRefusal> FirstRowRefused(int n, const std::vector<EditRow>& rows) {
   const std::size_t keyLength = static_cast<std::size_t>(2 * n);
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -66,7 +74,17 @@ std::vector<EditRow> ViewRows(const Tab& tab, int view) {
 std::optional<ApplyRefusal> ApplyView(Tab& tab, int view, std::string_view name,
                                       const std::vector<EditRow>& rows) {
   tab.TableName = name;
-  if (rows.empty() || rows.front().Key.empty()) return std::nullopt;
+  if (IsEmptied(rows)) {
+    // The user took the whole group away: the last entry of a length goes as any other does.
+    if (IsEntryView(view)) {
+      tab.Counts[static_cast<std::size_t>(view - 1)] = 0;
+    } else if (view == kCodesView) {
+      tab.LineBreakCode.clear();
+      tab.EndCode.clear();
+    }
+    return std::nullopt;
+  }
+  if (rows.front().Key.empty()) return std::nullopt;
 
   if (IsEntryView(view)) {
     if (auto refusal = FirstRowRefused(view, rows)) return refusal;

@@ -50,12 +50,14 @@ struct ApplyRefusal {
   std::size_t KeyLength = 0;  // characters the view's keys need (2n), for ShortKey
 };
 
-// "&Zastosuj": first the name (cut to 40 characters), then the rows of `view`, unless row 1's key
-// is empty or there are no rows. An entry view's rows replace its entries in force: the count
-// becomes the number of rows, texts are cut to 20, a 1-byte view's keys are stored as typed and a
-// longer view's keys are taken two characters a byte, characters past the 2n-th ignored. Slots
-// past the new count keep what they held. The codes view stores row 1's key as LineBreakCode and
-// row 2's as EndCode, each only when not empty.
+// "&Zastosuj": first the name (cut to 40 characters), then the rows of `view`. A view emptied (no
+// rows, or none with anything in its cells) empties its group: an entry view's count becomes 0,
+// the codes view clears both codes. Otherwise the rows are stored unless row 1's key is empty. An
+// entry view's rows replace its entries in force: the count becomes the number of rows, texts are
+// cut to 20, a 1-byte view's keys are stored as typed and a longer view's keys are taken two
+// characters a byte, characters past the 2n-th ignored. Slots past the new count keep what they
+// held. The codes view stores row 1's key as LineBreakCode and row 2's as EndCode, each only when
+// not empty.
 //
 // A view that cannot be stored whole (more than 255 rows, or a key shorter than 2n characters in
 // a 2- to 4-byte view) is refused at its first such row: the name is stored, nothing of the rows.

@@ -185,11 +185,11 @@ TEST(ApplyView, TextsAreCutTo20AndTheNameTo40) {
   EXPECT_EQ(tab.TableName, std::string(40, 'n'));
 }
 
-TEST(ApplyView, AnEmptyFirstKeyOrNoRowsStoresOnlyTheName) {
+TEST(ApplyView, AnEmptyFirstKeyBeforeOtherRowsStoresOnlyTheName) {
   const std::vector<std::vector<EditRow>> views = {
-      {},
       {{"", "A"}, {"42", "B"}},
-      {{"", ""}},
+      {{"", ""}, {"42", "B"}},
+      {{"", "A"}},
   };
   for (const int view : {1, 2, 3, 4, kCodesView}) {
     for (const auto& rows : views) {
@@ -210,6 +210,38 @@ TEST(ApplyView, AnEmptyFirstKeyOrNoRowsStoresOnlyTheName) {
   rows[0].Key.clear();
   EXPECT_EQ(ApplyView(tab, 2, "n", rows), std::nullopt);
   EXPECT_EQ(tab.Counts[1], 2);
+}
+
+TEST(ApplyView, AnEmptiedViewEmptiesItsGroupAndNothingElse) {
+  // Every row deleted, or every cell emptied.
+  const std::vector<std::vector<EditRow>> views = {{}, {{"", ""}}, {{"", ""}, {"", ""}}};
+  for (const auto& rows : views) {
+    for (int view = 1; view <= 4; ++view) {
+      SCOPED_TRACE(std::to_string(rows.size()) + " rows in view " + std::to_string(view));
+      Tab tab = Prefilled();
+      Tab expected = Prefilled();
+      expected.TableName = "n";
+      expected.Counts[static_cast<std::size_t>(view - 1)] = 0;
+      EXPECT_EQ(ApplyView(tab, view, "n", rows), std::nullopt);
+      EXPECT_EQ(tab.Counts, expected.Counts);
+      // The slots are no longer in force but keep what they held.
+      for (int n = 1; n <= 4; ++n) EXPECT_EQ(tab.Keys(n), expected.Keys(n));
+      EXPECT_EQ(tab.LineBreakCode, "FE");
+      EXPECT_EQ(tab.EndCode, "FF");
+      EXPECT_THAT(ViewRows(tab, view), IsEmpty());
+    }
+    SCOPED_TRACE(std::to_string(rows.size()) + " rows in the codes view");
+    Tab tab = Prefilled();
+    EXPECT_EQ(ApplyView(tab, kCodesView, "n", rows), std::nullopt);
+    EXPECT_EQ(tab.LineBreakCode, "");
+    EXPECT_EQ(tab.EndCode, "");
+    EXPECT_EQ(tab.Counts, Prefilled().Counts);
+    EXPECT_THAT(ViewRows(tab, kCodesView), IsEmpty());
+  }
+  // The last entry of a length goes as the others do.
+  Tab tab = Prefilled();
+  ASSERT_EQ(ApplyView(tab, 3, "n", {}), std::nullopt);
+  EXPECT_EQ(tab.Count(3), 0u);
 }
 
 TEST(ApplyView, ALaterEmptyKeyIsStoredInTheOneByteView) {

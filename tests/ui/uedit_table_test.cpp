@@ -282,6 +282,72 @@ TEST_F(TfmETableTest, DeletedAndAddedRowsChangeTheCount) {
   EXPECT_EQ(EntryText(1, 3), "E");
 }
 
+TEST_F(TfmETableTest, AViewEmptiedOfItsRowsRemovesThatLengthsEntries) {
+  OpenGame();
+  ASSERT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("ABC")));
+  // The one 3-byte entry, deleted; every 1-byte row, deleted; the codes, both rows deleted.
+  Edit([&](TfmETable& f) {
+    Click(f.Button6);
+    ASSERT_EQ(List().DataRowCount(), 1);
+    List().setFocus();
+    List().SetCurrentCell(0, 1);
+    Press(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(List().DataRowCount(), 0);
+    Click(f.Button3);
+    EXPECT_TRUE(f.EditApplied());
+    EXPECT_EQ(tab_.Count(3), 0u);
+
+    Click(f.Button4);
+    List().setFocus();
+    for (int i = 0; i < 3; ++i) {
+      List().SetCurrentCell(0, 1);
+      Press(Qt::Key_Delete, Qt::ControlModifier);
+    }
+    ASSERT_EQ(List().DataRowCount(), 0);
+    Click(f.Button3);
+    // The page shows it at once: no 1-byte entry is left.
+    EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("###")))
+        << Text().Cell(0, 0).toStdString();
+
+    Click(f.Button8);
+    List().setFocus();
+    for (int i = 0; i < 2; ++i) {
+      List().SetCurrentCell(0, 1);
+      Press(Qt::Key_Delete, Qt::ControlModifier);
+    }
+    Click(f.Button3);
+    Click(f.Button1);
+  });
+  EXPECT_EQ(tab_.Count(1), 0u);
+  EXPECT_EQ(tab_.Count(2), 2u);
+  EXPECT_EQ(tab_.Count(3), 0u);
+  EXPECT_EQ(tab_.LineBreakCode, "");
+  EXPECT_EQ(tab_.EndCode, "");
+  // Saved, the file holds what is left.
+  Item("SaveTable1")->trigger();
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("game.tbl"))),
+            "[Gra]\r\n8140=the\r\n8141=a|$b\r\n\r\n");
+}
+
+TEST_F(TfmETableTest, ARowWithBothCellsEmptiedIsAnEmptiedView) {
+  OpenGame();
+  Edit([&](TfmETable& f) {
+    Click(f.Button6);
+    TypeCell(0, 1, QString());
+    TypeCell(1, 1, QString());
+    ASSERT_EQ(List().DataRowCount(), 1);
+    Click(f.Button3);
+    Click(f.Button2);
+  });
+  EXPECT_EQ(tab_.Count(3), 0u);
+  // A view shown again after it has nothing in force is empty.
+  Edit([&](TfmETable& f) {
+    Click(f.Button6);
+    EXPECT_EQ(List().DataRowCount(), 0);
+    Click(f.Button2);
+  });
+}
+
 TEST_F(TfmETableTest, AnEmptyRowAddedLastIsNotAppliedWhenTheFocusStaysInTheList) {
   OpenGame();
   Edit([&](TfmETable& f) {
@@ -442,14 +508,17 @@ TEST_F(TfmETableTest, OkAfterApplyingRedrawsTheTextColumnOfATableFile) {
   OpenGame();
   ASSERT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("ABC")))
       << Text().Cell(0, 0).toStdString();
-  const int topRow = Form().View().TopRow;
   Edit([&](TfmETable& f) {
     TypeCell(1, 1, QStringLiteral("x"));
     Click(f.Button3);
+    ASSERT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xBC")));
+    // Changed behind the page's back after the apply: only another redraw shows it.
+    tab_.Texts1[1] = vexil::EntryText("y");
+    const int topRow = Form().View().TopRow;
     Click(f.Button1);
+    EXPECT_EQ(Form().View().TopRow, topRow - 1);
   });
-  EXPECT_EQ(Form().View().TopRow, topRow - 1);
-  EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xBC")))
+  EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xyC")))
       << Text().Cell(0, 0).toStdString();
 }
 
@@ -457,8 +526,43 @@ TEST_F(TfmETableTest, OkAfterApplyingRedrawsTheTextColumnOfATableFile) {
 TEST_F(TfmETableTest, NoRedrawOnOkWithoutApplying) {
   ExpectNoRedraw(true, false, true);
 }
-TEST_F(TfmETableTest, NoRedrawOnAnulujAfterApplying) {
-  ExpectNoRedraw(true, true, false);
+TEST_F(TfmETableTest, ApplyingRedrawsThePageAtOnceAndAnulujLeavesItSo) {
+  OpenGame();
+  const int topRow = Form().View().TopRow;
+  Edit([&](TfmETable& f) {
+    TypeCell(1, 1, QStringLiteral("x"));
+    ASSERT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("ABC")));
+    Click(f.Button3);
+    // While the editor is still up.
+    EXPECT_EQ(Form().View().TopRow, topRow - 1);
+    EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xBC")))
+        << Text().Cell(0, 0).toStdString();
+    // A second view is applied as well.
+    Click(f.Button5);
+    TypeCell(1, 2, QStringLiteral("<y>"));
+    Click(f.Button3);
+    Click(f.Button2);
+  });
+  EXPECT_EQ(EntryText(1, 0), "x");
+  EXPECT_EQ(EntryText(2, 1), "<y>");
+  EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xBC")));
+}
+
+TEST_F(TfmETableTest, ARefusedViewIsNotRedrawn) {
+  OpenGame();
+  const int topRow = Form().View().TopRow;
+  Edit([&](TfmETable& f) {
+    Click(f.Button5);
+    TypeCell(0, 1, QStringLiteral("81"));
+    script_.ExpectMessageBox(
+        QStringLiteral("Wiersz 1: klucz musi mieć co najmniej 4 znaki. Zapisano tylko nazwę "
+                       "tablicy."));
+    Click(f.Button3);
+    EXPECT_FALSE(f.EditApplied());
+    EXPECT_EQ(Form().View().TopRow, topRow);
+    Click(f.Button1);
+  });
+  EXPECT_EQ(Form().View().TopRow, topRow);
 }
 TEST_F(TfmETableTest, NoRedrawOnOkAfterApplyingToTheBuiltInTable) {
   ExpectNoRedraw(false, true, true);

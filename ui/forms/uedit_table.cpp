@@ -178,10 +178,16 @@ void TfmETable::Button3Click() {
     return;
   }
   editApplied_ = true;
+  // What was applied shows at once, not only when the editor closes.
+  RedrawMainWindow();
 }
 
 void TfmETable::Button1Click() {
-  if (editApplied_ && host_.TableLoaded && host_.TableLoaded() && host_.RedrawTextColumn) {
+  if (editApplied_) RedrawMainWindow();
+}
+
+void TfmETable::RedrawMainWindow() {
+  if (host_.TableLoaded && host_.TableLoaded() && host_.RedrawTextColumn) {
     host_.RedrawTextColumn();
   }
 }

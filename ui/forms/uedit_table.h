@@ -1,8 +1,9 @@
 // The table editor: the table's name, and one group of the table at a time in a key/value list,
 // chosen by five buttons: the 1- to 4-byte entries ("DTE1" to "DTE4", keys as plain digits) or
-// the two codes ("INNE"). "&Zastosuj" writes the name and the group on view back into the table;
-// "&OK" closes, redrawing the main window's text column when something was applied to a table
-// file in use; "&Anuluj" and the close box just close.
+// the two codes ("INNE"). "&Zastosuj" writes the name and the group on view back into the table
+// (a view emptied of its rows empties the group) and, with a table file in use, redraws the main
+// window's page; "&OK" closes, redrawing the page too when something was applied; "&Anuluj" and
+// the close box just close.
 //
 // Every opening starts in the "DTE1" view with nothing applied. Rows typed in a view are lost
 // when another view is chosen before "&Zastosuj". A view the table cannot hold (more than 255
@@ -35,7 +36,7 @@ class TfmETable : public QDialog {
   static constexpr int kResultOk = 1;
   static constexpr int kResultCancel = 2;  // "&Anuluj" and every other way of closing
 
-  // What "&OK" asks of the main window, without knowing the window.
+  // What "&Zastosuj" and "&OK" ask of the main window, without knowing the window.
   struct Host {
     std::function<bool()> TableLoaded;
     // Makes the next hex-page refill redraw the page and redraws the text column from the
@@ -70,7 +71,7 @@ class TfmETable : public QDialog {
   void Button7Click();
   void Button8Click();
   // "&Zastosuj": the name, then the rows of the view on show, an edit in progress included and an
-  // empty row just added from the keyboard left out.
+  // empty row just added from the keyboard left out; then the redraw, when asked for.
   void Button3Click();
   // "&OK": the redraw, when asked for; the form then closes with 1.
   void Button1Click();
@@ -88,6 +89,8 @@ class TfmETable : public QDialog {
  private:
   void reject() override;  // the close box gives 2, as "&Anuluj"
   void ShowView(int view);
+  // The host's redraw, when a table file is in use.
+  void RedrawMainWindow();
   // Runs a handler under the standard error box: nothing may cross the event loop.
   void Guarded(const std::function<void()>& handler);
 
