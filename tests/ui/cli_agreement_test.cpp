@@ -1,5 +1,6 @@
 // The window and vexil-cli on the same files: a dump of the same rows and an insert of the same
-// dump file give the same bytes on disk, and a refused insert the same text.
+// dump file give the same bytes on disk, and a refused insert the same text, for the header, for
+// text no entry writes and for text past the header's range.
 #include <QMessageBox>
 #include <QScrollBar>
 
@@ -58,9 +59,10 @@ class WindowAndCli : public Form1Fixture {
     std::string err;
   };
   // vexil-cli's words run in this process, its messages in Polish as the window's.
-  static Outcome Cli(const std::vector<std::string>& words) {
+  static Outcome Cli(const std::vector<std::string>& words,
+                     cli::Encoding encoding = cli::Encoding::Cp1250) {
     std::ostringstream out, err;
-    cli::Context context{out, err, Language::Polish, cli::Encoding::Cp1250};
+    cli::Context context{out, err, Language::Polish, encoding};
     const int status = cli::Run(words, context);
     return {status, err.str()};
   }
@@ -126,24 +128,40 @@ TEST_F(WindowAndCli, ARefusedInsertSaysTheSameAndWritesNothing) {
   const std::vector<std::uint8_t> image = Letters(0x200);
   WriteFile(QStringLiteral("game.tbl"), Table());
   const QString rom = WriteRom(QStringLiteral("game.gb"), image);
+  const std::string tooLong = "Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\n<!th>" +
+                              std::string(kDumpBlockSize + 1, 'A') + "\r\n<END>";
   const struct {
     std::string dump;
-    InsertResult refusal;
+    std::string windowText;  // as UTF-8
   } cases[] = {
       {"Start: 1F0 ( 496 )  End: 20F ( 527 )\r\n\r\n\r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n<END>",
-       InsertResult::PastEnd},
-      {"Start: 200 ( 512 )  End: 20F ( 527 )\r\n\r\n\r\nAB\r\n<END>", InsertResult::StartOutside},
-      {"Start\r\n\r\n\r\nAB\r\n<END>", InsertResult::NoStartOffset},
+       std::string(InsertRefusalText(InsertResult::PastEnd).Polish)},
+      {"Start: 200 ( 512 )  End: 20F ( 527 )\r\n\r\n\r\nAB\r\n<END>",
+       std::string(InsertRefusalText(InsertResult::StartOutside).Polish)},
+      {"Start\r\n\r\n\r\nAB\r\n<END>",
+       std::string(InsertRefusalText(InsertResult::NoStartOffset).Polish)},
+      {"Start: 20 ( 32 )  End: 1F ( 31 )\r\n\r\n\r\nAB\r\n<END>",
+       std::string(kEndBeforeStartText.Polish)},
+      // A Windows-1250 file: "Ł" (A3) has no entry; what comes before it is not written either.
+      {"Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nA\xB9 \xA3" "B\r\n<END>",
+       "Linia 4, kolumna 4: żaden wpis tablicy nie zapisuje znaku \"Ł\"."},
+      {"Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\n<!th><#x><#<x>>\r\n<END>",
+       "Linia 4, kolumna 6: \"<#x>\" nie nazywa żadnego wpisu tablicy."},
+      {"Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\n<$4a><$4 ><$4A>\r\n<END>",
+       "Linia 4, kolumna 6: \"<$4 >\" nie jest bajtem: po <$ stoją dwie cyfry szesnastkowe."},
+      {tooLong, "Tekst jest za długi o 3 bajty: sięga za zakres z pierwszej linii pliku."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.dump);
+    SCOPED_TRACE(c.dump.substr(0, 80));
     const QString dump = WriteFile(QStringLiteral("in.txt"), c.dump);
-    const std::string windowText(InsertRefusalText(c.refusal).Polish);
+    const std::string& windowText = c.windowText;
     Open(rom);
     script_.ExpectOpenFile(dump).ExpectMessageBox(QString::fromUtf8(windowText), QMessageBox::Ok);
     Item("Wklejzpliku1")->trigger();
     Item("Zapisz1")->trigger();
-    const Outcome o = Cli({"insert", NativePath(rom).string(), NativePath(dump).string()});
+    // On a UTF-8 terminal, so that a text it names reads as the window shows it.
+    const Outcome o = Cli({"insert", NativePath(rom).string(), NativePath(dump).string()},
+                          cli::Encoding::Utf8);
     EXPECT_EQ(o.status, cli::kExitFailure);
     EXPECT_NE(o.err.find(windowText), std::string::npos) << o.err;
     EXPECT_EQ(ReadAll(rom), std::string(image.begin(), image.end()));
