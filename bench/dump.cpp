@@ -3,9 +3,9 @@
 // dump: DumpText of the whole image, the file written and flushed to disk, beside the codec's
 // decoding of the same blocks alone and a plain write of a file of the same size, so that the
 // figure splits into decoding, assembling and writing.
-// insert: InsertFromFile of a dump whose text line is 1 MiB long, beside the reading of that line
-// alone (no file), a raw read of the same file, and the codec decoding the bytes the line stands
-// for.
+// insert: InsertFromFile of a dump whose text line is 1 MiB long (written through a table whose
+// texts the insert reads back), beside the reading of that line alone (no file), a raw read of the
+// same file, and the codec decoding the bytes the line stands for.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -46,10 +46,21 @@ struct Fixture {
   std::uint32_t end = 0;     // the end mark of the whole image
   std::size_t dumpSize = 0;  // bytes of the whole image's dump
   std::filesystem::path insertFile;
+  Tab insertTab;             // the table with texts that read back: see InsertTable
   std::string insertText;    // line 4 of the insert file, 1 MiB
   Bytes insertBytes;         // what it stands for
   std::size_t readBack = 0;  // of them, how many are the image's own from its start
 };
+
+// The table with "<" and ">" on other one-byte texts: as bare characters of the text they start
+// and end forms ("<" before "#" reads as a name), and an insert refuses a name no entry has.
+Tab InsertTable(Tab tab) {
+  for (std::size_t k = 0; k < tab.Count(1); ++k) {
+    if (tab.Texts1[k].view() == "<") tab.Texts1[k] = "\xAB";
+    if (tab.Texts1[k].view() == ">") tab.Texts1[k] = "\xBB";
+  }
+  return tab;
+}
 
 Fixture& TheFixture() {
   static Fixture f = [] {
@@ -66,7 +77,8 @@ Fixture& TheFixture() {
     fixture.end = static_cast<std::uint32_t>(kImageSize - 1);
 
     // The insert's line: decoded blocks from the start of the image, joined into one line.
-    const TableCodec codec(fixture.tab);
+    fixture.insertTab = InsertTable(fixture.tab);
+    const TableCodec codec(fixture.insertTab);
     std::size_t at = 0;
     while (fixture.insertText.size() < kInsertText) {
       fixture.insertText +=
@@ -77,7 +89,7 @@ Fixture& TheFixture() {
                              "\r\n\r\n\r\n" + fixture.insertText + "\r\n<END>";
     fixture.insertFile = fixture.folder / "insert.txt";
     vexil::ReplaceFile(fixture.insertFile, file.data(), file.size());
-    fixture.insertBytes = vexil::InsertBytes(fixture.tab, fixture.insertText).bytes;
+    fixture.insertBytes = vexil::InsertBytes(fixture.insertTab, fixture.insertText).bytes;
     const std::size_t common = std::min(fixture.insertBytes.size(), image.size());
     fixture.readBack =
         static_cast<std::size_t>(std::mismatch(fixture.insertBytes.begin(),
@@ -131,14 +143,20 @@ void DumpWriteAlone(benchmark::State& state) {
 void InsertFile(benchmark::State& state) {
   Fixture& f = TheFixture();
   std::size_t written = 0;
-  for (auto _ : state) written = vexil::InsertFromFile(f.insertFile, f.tab, f.rom).bytes.size();
+  vexil::InsertResult result = vexil::InsertResult::NoImage;
+  for (auto _ : state) {
+    const vexil::InsertPlan plan = vexil::InsertFromFile(f.insertFile, f.insertTab, f.rom);
+    written = plan.bytes.size();
+    result = plan.result;
+  }
+  if (result != vexil::InsertResult::Written) state.SkipWithError("the insert was refused");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kInsertText));
   state.counters["bytes_written"] = static_cast<double>(written);
 }
 
 void InsertReadingAlone(benchmark::State& state) {
   Fixture& f = TheFixture();
-  for (auto _ : state) benchmark::DoNotOptimize(vexil::InsertBytes(f.tab, f.insertText));
+  for (auto _ : state) benchmark::DoNotOptimize(vexil::InsertBytes(f.insertTab, f.insertText));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kInsertText));
 }
 
@@ -151,7 +169,7 @@ void InsertRawRead(benchmark::State& state) {
 // The other direction over the same bytes: the codec decoding them in dump blocks.
 void InsertCodecAlone(benchmark::State& state) {
   Fixture& f = TheFixture();
-  const TableCodec codec(f.tab);
+  const TableCodec codec(f.insertTab);
   const std::size_t size = f.insertBytes.size();
   std::size_t out = 0;
   for (auto _ : state) {
