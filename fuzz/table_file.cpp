@@ -1,10 +1,10 @@
 // The table file reader on any bytes, and the writer against it. What the reader makes of a file
 // agrees with a plain reference of its line rules, stays inside the arrays and below the counts and
-// keeps nothing of the record it was read into, LoadTable and SaveTable do through files what the text functions do, and the file written from
-// the record reads back to the same name, codes, entries (in order) and bookmarks, with two
-// exceptions that follow from the file form: a key read with "$" or "|" in it is written without
-// them, and an entry line whose key begins with "[" and holds a "]" also names the table, after
-// the name line.
+// keeps nothing of the record it was read into, LoadTable and SaveTable do through files what the
+// text functions do, and the file written from the record reads back to the same name, codes,
+// entries (in order) and bookmarks, with two exceptions that follow from the file form: a key read
+// with "$" or "|" in it is written without them, and an entry line whose key begins with "[" and
+// holds a "]" also names the table, after the name line.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -185,10 +185,9 @@ void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::stri
     full = full || tab.Count(n) == vexil::kMaxEntriesPerLength;
     for (std::size_t k = tab.Count(n); k < vexil::kTableSlots; ++k) {
       if (!tab.Keys(n)[k].empty() || !tab.Texts(n)[k].empty()) {
-        Fail("a slot past the count still holds something", where() + "\n  slot " +
-                                                                std::to_string(k) + " of the " +
-                                                                std::to_string(n) +
-                                                                "-byte entries");
+        Fail("a slot past the count still holds something",
+             where() + "\n  slot " + std::to_string(k) + " of the " + std::to_string(n) +
+                 "-byte entries");
       }
     }
   }
@@ -199,7 +198,9 @@ void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::stri
     }
   }
   // In force, a stale value shows by its line feed, which no line of a file holds.
-  const auto stale = [](std::string_view text) { return text.find('\n') != std::string_view::npos; };
+  const auto stale = [](std::string_view text) {
+    return text.find('\n') != std::string_view::npos;
+  };
   if (stale(tab.LineBreakCode) || stale(tab.EndCode) || stale(tab.TableName.view())) {
     Fail("a code or the name of the record before is left", where());
   }

@@ -1,6 +1,6 @@
 // The one character table of a run: entries of 1- to 4-byte keys, the table's name, two free codes
 // and the user's bookmarks. Only the slots below each count are in force; slots past it may still
-// hold what an earlier table left there.
+// hold entries that an edit took out of force. Reading a table file empties the record first.
 #pragma once
 
 #include <array>

@@ -90,9 +90,9 @@ TEST(SelectedKeyDigits, TheBytesFromTheOffsetInAddressOrderUpToTheImagesEnd) {
   const Case cases[] = {
       {0, 1, "00"},
       {1, 2, "050A"},
-      {12, 4, "3C41464B"},     // the first row's last four
-      {14, 4, "464B5055"},     // on over the row's end into the next row
-      {32, 4, "A0ABFF"},       // the image ends after three
+      {12, 4, "3C41464B"},  // the first row's last four
+      {14, 4, "464B5055"},  // on over the row's end into the next row
+      {32, 4, "A0ABFF"},    // the image ends after three
       {34, 2, "FF"},
       {35, 1, ""},             // just past the end
       {0xFFFFFFFFull, 4, ""},  // far past it

@@ -427,8 +427,8 @@ TEST(LoadTableFromText, StartsFromAnEmptyRecordWhateverTheTableBeforeHeld) {
 
 TEST(LoadTableFromText, EachPartOfTheRecordIsTheNewFilesOrEmpty) {
   // Every field a file can set, in turn left out of the second file.
-  const std::string parts[] = {"[Second]", "*=FD", "/=FC", "44=D", "8241=two", "010203=three",
-                               "01020304=four", "(30h)Three"};
+  const std::string parts[] = {"[Second]", "*=FD",         "/=FC",          "44=D",
+                               "8241=two", "010203=three", "01020304=four", "(30h)Three"};
   for (std::size_t left = 0; left < std::size(parts); ++left) {
     SCOPED_TRACE("without " + parts[left]);
     std::string second;

@@ -56,8 +56,7 @@ class TForm1PageHeight : public Form1Fixture, public ::testing::WithParamInterfa
   // scroll bar while it shows.
   int RowsWithRoom() {
     const QScrollBar* bar = Text().horizontalScrollBar();
-    const int room =
-        Form().centralWidget()->height() - (bar->isVisible() ? bar->height() : 0);
+    const int room = Form().centralWidget()->height() - (bar->isVisible() ? bar->height() : 0);
     return std::min(room / Text().DefaultRowHeight(), kTextRows);
   }
   // The three columns show the page's rows, each whole, in line with TEXT's.
@@ -75,8 +74,8 @@ class TForm1PageHeight : public Form1Fixture, public ::testing::WithParamInterfa
     EXPECT_EQ(Form().Scroll->maximum(), 200 - rows);
     for (int row = 0; row < rows; ++row) {
       for (StringGrid* grid : {&Hex(), &Adres()}) {
-        EXPECT_EQ(RowTop(*grid, row), RowTop(Text(), row)) << grid->objectName().toStdString()
-                                                           << " row " << row;
+        EXPECT_EQ(RowTop(*grid, row), RowTop(Text(), row))
+            << grid->objectName().toStdString() << " row " << row;
       }
     }
     for (StringGrid* grid : {&Hex(), &Adres(), &Text()}) {

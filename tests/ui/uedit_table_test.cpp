@@ -325,8 +325,7 @@ TEST_F(TfmETableTest, AViewEmptiedOfItsRowsRemovesThatLengthsEntries) {
   EXPECT_EQ(tab_.EndCode, "");
   // Saved, the file holds what is left.
   Item("SaveTable1")->trigger();
-  EXPECT_EQ(ReadAll(Path(QStringLiteral("game.tbl"))),
-            "[Gra]\r\n8140=the\r\n8141=a|$b\r\n\r\n");
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("game.tbl"))), "[Gra]\r\n8140=the\r\n8141=a|$b\r\n\r\n");
 }
 
 TEST_F(TfmETableTest, ARowWithBothCellsEmptiedIsAnEmptiedView) {

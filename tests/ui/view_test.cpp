@@ -150,8 +150,8 @@ TEST_F(TForm1Paging, LeftPanelKeepsItsWidthAndTheTextColumnTakesTheRest) {
   auto inColumns = [this](QWidget& widget) {
     return QRect(widget.mapTo(Form().centralWidget(), QPoint(0, 0)), widget.size());
   };
-  for (const QSize size : {QSize(578, 374), QSize(800, 374), QSize(400, 374), QSize(578, 200),
-                           QSize(800, 700)}) {
+  for (const QSize size :
+       {QSize(578, 374), QSize(800, 374), QSize(400, 374), QSize(578, 200), QSize(800, 700)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     Form().resize(size);
     Settle();

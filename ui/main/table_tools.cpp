@@ -25,10 +25,10 @@ void TForm1::WstawtCtrlIns1Click() {
   // The selected bytes of the cursor's line in address order, from the selection's left edge
   // whichever end the cursor stands at. A run that JumpTo selected past the row's end goes on
   // into the next row, as the bytes do.
-  const std::string key = SelectedKeyDigits(
-      std::span<const std::uint8_t>(rom_.RomData(), rom_.RomSize()),
-      PageLayout::Offset(Scroll->value(), view_.CursorRow, selection.left),
-      static_cast<std::size_t>(width));
+  const std::string key =
+      SelectedKeyDigits(std::span<const std::uint8_t>(rom_.RomData(), rom_.RomSize()),
+                        PageLayout::Offset(Scroll->value(), view_.CursorRow, selection.left),
+                        static_cast<std::size_t>(width));
   // Cells past the image's end hold no bytes: there is nothing to name.
   if (key.empty()) return;
   forms_.ResourceDialogs->ShowAddEntryDialog(*forms_.Application, key);
