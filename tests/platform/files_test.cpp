@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "tests/support/file_size_cap.h"
 #include "tests/support/non_regular_files.h"
 #include "tests/support/temp_files.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using vexil::testing::FileSizeCap;
 using vexil::testing::FifoWriterStandby, vexil::testing::KindOf, vexil::testing::MakeCharDevice,
     vexil::testing::MakeFifo, vexil::testing::MakeSocket;
 using vexil::testing::InOutErrorOf, vexil::testing::ModeOf, vexil::testing::NamesIn,
@@ -603,31 +605,6 @@ TEST_F(ReplaceFileDeathTest, AStaleTemporaryFileOfAWriteOnlyTargetIsRemovedForIt
   EXPECT_EQ(ModeOf(folder / "rom.gb"), 0200u);
   EXPECT_EQ(NamesIn(folder), std::set<std::string>{"rom.gb"});
 }
-
-// Caps the size of the files this process may write, so that a write fails part-way with EFBIG;
-// unlike permissions, the cap holds for root too. Nothing may be printed while it is in force.
-class FileSizeCap {
- public:
-  explicit FileSizeCap(rlim_t bytes) {
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ok_ = ::getrlimit(RLIMIT_FSIZE, &old_) == 0;
-    rlimit capped = old_;
-    capped.rlim_cur = bytes;
-    ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &capped) == 0;
-  }
-  ~FileSizeCap() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeCap(const FileSizeCap&) = delete;
-  FileSizeCap& operator=(const FileSizeCap&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = SIG_DFL;
-  bool ok_ = false;
-};
 
 TEST_F(FilesTest, WriteFailingPartWayLeavesTheOldFileWhole) {
   const std::string old(3000, 'o');

@@ -1,12 +1,9 @@
-// What the dump and insert tests share: tables built in place, images loaded from bytes, and the
-// golden folders of tests/data.
+// What the dump and insert tests share: tables built in place, images loaded from bytes, the
+// golden folders of tests/data, and the cap on file sizes.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +11,7 @@
 
 #include "rom/rom_image.h"
 #include "table/tab.h"
+#include "tests/support/file_size_cap.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil::testing {
@@ -54,30 +52,5 @@ inline std::vector<std::uint8_t> ImageBytes(const RomImage& rom) {
 inline std::filesystem::path GoldenFolder(const std::string& name) {
   return std::filesystem::path(VEXIL_TEST_DATA) / name;
 }
-
-// Caps the size of the files this process may write, so that a write fails part-way with EFBIG;
-// unlike permissions, the cap holds for root too. Nothing may be printed while it is in force.
-class FileSizeCap {
- public:
-  explicit FileSizeCap(rlim_t bytes) {
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ok_ = ::getrlimit(RLIMIT_FSIZE, &old_) == 0;
-    rlimit capped = old_;
-    capped.rlim_cur = bytes;
-    ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &capped) == 0;
-  }
-  ~FileSizeCap() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeCap(const FileSizeCap&) = delete;
-  FileSizeCap& operator=(const FileSizeCap&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = SIG_DFL;
-  bool ok_ = false;
-};
 
 }  // namespace vexil::testing

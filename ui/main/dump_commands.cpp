@@ -11,17 +11,13 @@
 
 namespace vexil {
 
-namespace {
-
-void ShowRefusal(Interaction& interaction, const QString& text) {
+void TForm1::ShowRefusal(const QString& text) {
   MessageRequest refusal;
   refusal.text = text;
   refusal.caption = QStringLiteral("Błąd!");
   refusal.buttons = QMessageBox::Ok;
-  interaction.ShowMessageBox(refusal);
+  interaction_.ShowMessageBox(refusal);
 }
-
-}  // namespace
 
 void TForm1::AdresStartu1Click() {
   const std::int64_t row = std::int64_t{Scroll->value()} + view_.CursorRow;
@@ -44,10 +40,9 @@ void TForm1::Zrzucaj1Click() {
   if (!dumpMarks_.BothSet()) return;
   // Refused before a file is asked for: an empty image, an end before the start, a start past
   // the end (a mark left from a larger image).
-  const DumpResult check =
-      CheckDumpRange(rom_.RomSize(), dumpMarks_.Start(), dumpMarks_.End());
+  const DumpResult check = CheckDumpRange(rom_.RomSize(), dumpMarks_.Start(), dumpMarks_.End());
   if (check != DumpResult::Written) {
-    ShowRefusal(interaction_, QString::fromUtf8(DumpRefusalText(check).Polish));
+    ShowRefusal(QString::fromUtf8(DumpRefusalText(check).Polish));
     return;
   }
   if (!saveD_.Execute(interaction_)) return;
@@ -69,7 +64,7 @@ void TForm1::Wklejzpliku1Click() {
   const InsertPlan plan = InsertFromFile(NativePath(openD_.FileName()), tab_, rom_);
   if (plan.result == InsertResult::NoImage) return;
   if (plan.result != InsertResult::Written) {
-    ShowRefusal(interaction_, QString::fromUtf8(InsertRefusal(plan, Language::Polish)));
+    ShowRefusal(QString::fromUtf8(InsertRefusal(plan, Language::Polish)));
     return;
   }
   // The page must show the bytes now in the image: copying, and text entry over a selection,

@@ -27,11 +27,7 @@ void TForm1::OpenRom(const QString& path) {
     if (!rom_.LoadRom(NativePath(path))) {
       // Nothing is held any more: the window goes back to showing no file.
       Button2Click();
-      MessageRequest refusal;
-      refusal.text = QString::fromUtf8(kRomTooLargeText.Polish);
-      refusal.caption = QStringLiteral("Błąd!");
-      refusal.buttons = QMessageBox::Ok;
-      interaction_.ShowMessageBox(refusal);
+      ShowRefusal(QString::fromUtf8(kRomTooLargeText.Polish));
       return;
     }
     romFreed_ = false;

@@ -280,6 +280,8 @@ class TForm1 : public QMainWindow {
   void HighlightAddressRow(int row);
   // "Poz: " and the offset in panel 0.
   void ShowPosition(std::uint64_t offset);
+  // A refusal in the "Błąd!" box: a command that cannot do what was asked says why.
+  void ShowRefusal(const QString& text);
   void ReportLinesLeftOut(std::size_t lines);
   void LoadTableFile(const std::filesystem::path& file);
   // The offset of the page's second line, where a find-next starts once the view has moved.

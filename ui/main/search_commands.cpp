@@ -26,14 +26,6 @@ std::uint8_t SelectionLength(std::string_view text, bool hexMode) {
       std::min<std::uint32_t>(FindSelectionLength(text, hexMode), 255));
 }
 
-void ShowRefusal(Interaction& interaction, const QString& text) {
-  MessageRequest refusal;
-  refusal.text = text;
-  refusal.caption = QStringLiteral("Błąd!");
-  refusal.buttons = QMessageBox::Ok;
-  interaction.ShowMessageBox(refusal);
-}
-
 }  // namespace
 
 TForm1::CommandGuard::CommandGuard(TForm1& form, bool wait) : form_(form) {
@@ -66,8 +58,8 @@ void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) 
     if (const std::optional<char> missing = UncoveredCharacter(tab_, text)) {
       // Left out, the character would let other bytes match; the text stays for the next prompt.
       search_.LastSearchText.assign(text.data(), text.size());
-      ShowRefusal(interaction_, QString::fromUtf8(Format(kUncoveredCharacterText.Polish,
-                                                         {FromCp1250({&*missing, 1}).toStdString()})));
+      ShowRefusal(QString::fromUtf8(
+          Format(kUncoveredCharacterText.Polish, {FromCp1250({&*missing, 1}).toStdString()})));
       return;
     }
   }
@@ -129,9 +121,9 @@ void TForm1::RelatyvneSzukanie1Click() {
   message += QString::number(search_.RelCount) + QStringLiteral(" Adresów");
   // The list keeps 31; the user learns how many more there are.
   if (search_.RelTotal > kMaxRelResults) {
-    message += QStringLiteral("\r\n") +
-               QString::fromUtf8(
-                   Format(kRelativeTotalText.Polish, {std::to_string(search_.RelTotal)}));
+    message +=
+        QStringLiteral("\r\n") +
+        QString::fromUtf8(Format(kRelativeTotalText.Polish, {std::to_string(search_.RelTotal)}));
   }
   SetStatus(2, QStringLiteral("Szukano 1/") + QString::number(search_.RelCount));
   interaction_.ShowMessage(message);
