@@ -197,6 +197,21 @@ TEST_F(TForm1Dump, AStartMarkPastTheEndIsRefusedWithoutADialog) {
             "Start: 3F0 ( 1008 )  End: 3FF ( 1023 )\r\n\r\n\r\n" + line + "\r\n<END>");
 }
 
+TEST_F(TForm1Dump, AnEmptyImageIsRefusedWithoutADialog) {
+  OpenImage(0);
+  MarkRows(0, 0);
+  ASSERT_TRUE(Form().Marks().BothSet());
+  script_.ExpectMessageBox(QStringLiteral("Plik ROM jest pusty: nie ma czego zrzucić."),
+                           QMessageBox::Ok, [](const MessageRequest& request) {
+                             EXPECT_EQ(request.caption, QStringLiteral("Błąd!"));
+                           });
+  Trigger("Zrzucaj1");
+  EXPECT_TRUE(script_.Done());
+  EXPECT_TRUE(Form().Marks().BothSet());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(NativePath(dir_.path())), {}), 2);
+  ExpectWindowBack();
+}
+
 TEST_F(TForm1Dump, ADumpCoversEveryMarkedRowInWholeBlocks) {
   // 21 rows: two blocks, the second running 19 rows past the end mark.
   OpenImage(0x1000);
