@@ -37,6 +37,10 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
+int HexDigitValue(char c) {
+  return DigitValue(c, 16);
+}
+
 std::optional<std::uint32_t> ParseNumber(std::string_view text) {
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {

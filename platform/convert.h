@@ -16,4 +16,7 @@ std::int32_t StrToInt(std::string_view text);
 // does not fit in 32 bits.
 std::optional<std::uint32_t> ParseNumber(std::string_view text);
 
+// The value of a hex digit in either case, or -1 for any other character.
+int HexDigitValue(char c);
+
 }  // namespace vexil

@@ -157,13 +157,6 @@ DumpFileLines ReadDumpLines(std::string_view content) {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Where the reading of a line stopped.
 struct LineStop {
   enum Kind { AtLineEnd, AtEndForm, AtFault } kind = AtLineEnd;
@@ -182,7 +175,7 @@ LineStop AppendInsertBytes(const Lookup& lookup, std::string_view text,
     if (text[p] == '<' && p + 1 < text.size()) {
       const char kind = text[p + 1];
       if (kind == '$' && p + 4 < text.size() && text[p + 4] == '>') {
-        const int high = HexDigit(text[p + 2]), low = HexDigit(text[p + 3]);
+        const int high = HexDigitValue(text[p + 2]), low = HexDigitValue(text[p + 3]);
         if (high < 0 || low < 0) return fault(p, 5, InsertFaultKind::HexDigits);
         out.push_back(static_cast<std::uint8_t>(high << 4 | low));
         p += 5;
@@ -301,8 +294,8 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
   }
   plan.start = static_cast<std::uint32_t>(*start);
   // As many bytes as the dump of the header's range holds, so that an unchanged dump goes back.
-  plan.room = std::uint64_t{DumpBlockCount(plan.start, static_cast<std::uint32_t>(*end))} *
-              kDumpBlockSize;
+  plan.room =
+      std::uint64_t{DumpBlockCount(plan.start, static_cast<std::uint32_t>(*end))} * kDumpBlockSize;
 
   const Lookup lookup(tab);
   plan.bytes.reserve(which == InsertLines::First ? lines.text.size() : content.size());

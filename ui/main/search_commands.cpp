@@ -54,20 +54,19 @@ std::uint32_t TForm1::FindNextStart() const {
 }
 
 void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) {
-  if (!hexMode) {
-    if (const std::optional<char> missing = UncoveredCharacter(tab_, text)) {
-      // Left out, the character would let other bytes match; the text stays for the next prompt.
-      search_.LastSearchText.assign(text.data(), text.size());
-      ShowRefusal(QString::fromUtf8(
-          Format(kUncoveredCharacterText.Polish, {FromCp1250({&*missing, 1}).toStdString()})));
-      return;
-    }
-  }
   search_.SearchStart = start;
   const std::uint32_t hit = search_.FindPattern(rom_, tab_, text, hexMode);
   search_.SearchStart = 0;
-  // Nothing found: the view, and where the next find-next starts, stay as they were.
-  if (hit >= rom_.RomSize()) return;
+  // Nothing found: the view, and where the next find-next starts, stay as they were. A text with
+  // a character the table lacks was not searched at all (it would match other bytes): say which.
+  if (hit >= rom_.RomSize()) {
+    if (hexMode) return;
+    if (const std::optional<char> missing = UncoveredCharacter(tab_, text)) {
+      ShowRefusal(QString::fromUtf8(
+          Format(kUncoveredCharacterText.Polish, {FromCp1250({&*missing, 1}).toStdString()})));
+    }
+    return;
+  }
   JumpTo(hit, SelectionLength(text, hexMode));
   shownHit_ = ShownHit{hit, Scroll->value(), view_.CursorRow, view_.CursorCol};
 }
