@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/cp1250.h"
+
 namespace vexil {
 namespace {
 
@@ -58,12 +60,44 @@ std::string PlainKeyOf(std::string_view key) {
   return plain;
 }
 
+std::string MatchKeyOf(std::string_view key) {
+  std::string match(key);
+  for (char& c : match) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return match;
+}
+
+void ConvertTableToUtf8(Tab& tab) {
+  if (tab.Encoding == TextEncoding::Utf8) return;
+  const auto convert = [](auto& field) { field = Cp1250ToUtf8(field); };
+  for (int n = 1; n <= 4; ++n) {
+    TextArray& texts = tab.Texts(n);
+    for (std::size_t k = 0; k < texts.size(); ++k) convert(texts[k]);
+  }
+  for (auto& field : tab.MarkValues) convert(field);
+  convert(tab.TableName);
+  convert(tab.LineBreakCode);
+  convert(tab.EndCode);
+  tab.Encoding = TextEncoding::Utf8;
+}
+
+std::string TextForTable(Tab& tab, std::string_view utf8) {
+  if (!IsWellFormedUtf8(utf8)) return std::string(utf8);
+  if (tab.Encoding == TextEncoding::Cp1250 && !FitsCp1250(utf8)) ConvertTableToUtf8(tab);
+  return *Utf8ToEncoded(utf8, tab.Encoding);
+}
+
 void UseAsciiTable(Tab& tab) {
   for (int code = 19; code <= 255; ++code) {
     const auto slot = static_cast<std::size_t>(code);
     tab.Keys1[slot] = {kHexDigits[code >> 4], kHexDigits[code & 15]};
     const char character = static_cast<char>(code);
-    tab.Texts1[slot] = std::string_view(&character, 1);
+    const std::string_view text(&character, 1);
+    if (tab.Encoding == TextEncoding::Utf8)
+      tab.Texts1[slot] = Cp1250ToUtf8(text);
+    else
+      tab.Texts1[slot] = text;
   }
   tab.Counts[0] = 236;
   tab.TableFile.clear();

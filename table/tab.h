@@ -1,19 +1,23 @@
-// The one character table of a run: entries of 1- to 4-byte keys, the table's name, two free codes
-// and the user's bookmarks. Only the slots below each count are in force; slots past it may still
-// hold entries that an edit took out of force. Reading a table file empties the record first.
+// The one character table of a run: entries of 1- to 4-byte keys, as many of each as the file has,
+// the table's name, two free codes and the user's bookmarks. Only the slots below each count are in
+// force; slots past it may still hold entries that an edit took out of force. Reading a table file
+// empties the record first. Texts, the name, the codes and bookmark names are bytes in the table's
+// encoding.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/text_encoding.h"
 #include "table/short_string.h"
 
 namespace vexil {
 
-constexpr std::size_t kTableSlots = 256;
-constexpr std::size_t kMaxEntriesPerLength = 255;  // the counts are one byte wide
+constexpr std::size_t kTableSlots = 256;  // the one-byte slots the built-in table fills
 constexpr std::size_t kBookmarkSlots = 20;
 constexpr std::size_t kEntryTextMax = 20;
 constexpr std::size_t kBookmarkFieldMax = 30;
@@ -23,11 +27,51 @@ using EntryText = ShortString<kEntryTextMax>;
 using BookmarkField = ShortString<kBookmarkFieldMax>;
 using TableNameText = ShortString<kTableNameMax>;
 
-using KeyArray = std::array<std::string, kTableSlots>;
-using TextArray = std::array<EntryText, kTableSlots>;
+// Slots numbered from 0 that hold what was written to them: writing slot k makes room for it, and
+// a slot never written reads as empty. Memory follows the highest slot written. Making room moves
+// the slots, so a reference into the array does not outlive a write to a later slot.
+template <class T>
+class SlotArray {
+ public:
+  // queries
+  std::size_t size() const { return slots_.size(); }
+  const T& operator[](std::size_t k) const { return k < slots_.size() ? slots_[k] : Empty(); }
+  // Slots never written equal empty ones, so making room changes no comparison.
+  friend bool operator==(const SlotArray& a, const SlotArray& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < common; ++k) {
+      if (!(a.slots_[k] == b.slots_[k])) return false;
+    }
+    const SlotArray& longer = a.size() > b.size() ? a : b;
+    for (std::size_t k = common; k < longer.size(); ++k) {
+      if (!(longer.slots_[k] == Empty())) return false;
+    }
+    return true;
+  }
+
+  // commands
+  T& operator[](std::size_t k) {
+    if (k >= slots_.size()) slots_.resize(k + 1);
+    return slots_[k];
+  }
+  // Every slot empty, as if never written.
+  void clear() { slots_.clear(); }
+  void reserve(std::size_t n) { slots_.reserve(n); }
+
+ private:
+  static const T& Empty() {
+    static const T empty{};
+    return empty;
+  }
+  std::vector<T> slots_;
+};
+
+using KeyArray = SlotArray<std::string>;
+using TextArray = SlotArray<EntryText>;
 
 // Keys are kept in key form: the two-digit pairs of the key's bytes joined with "|$" ("81|$40"),
-// as the file or the user gave them; nothing validates or upper-cases the digits.
+// as the file or the user gave them, so that a table is written back as it was read; nothing
+// validates them. Lowercase hex digits match as their uppercase ones (MatchKeyOf).
 struct Tab {
   std::string TableFile;
   std::string LineBreakCode;
@@ -38,7 +82,11 @@ struct Tab {
   std::array<BookmarkField, kBookmarkSlots> MarkKeys;
   TableNameText TableName;
   // [0]..[3]: entries with 1-, 2-, 3- and 4-byte keys; [4]: bookmarks.
-  std::array<std::uint8_t, 5> Counts{};
+  std::array<std::size_t, 5> Counts{};
+  // What the table file was read as. A record no file has filled is Windows-1250, as the built-in
+  // table's texts are.
+  TextEncoding Encoding = TextEncoding::Cp1250;
+  bool ByteOrderMark = false;  // the file began with the UTF-8 mark, and is written back with it
 
   // The key and text arrays of n-byte entries, n from 1 to 4.
   KeyArray& Keys(int n);
@@ -55,9 +103,21 @@ std::string KeyFormOf(std::string_view digits);
 // A key with every "$" and "|" removed, as table files write it ("81|$40" gives "8140").
 std::string PlainKeyOf(std::string_view key);
 
+// The key as it matches: lowercase hex digits "a" to "f" as uppercase, everything else as it is
+// ("8b|$d5" matches as "8B|$D5"; "g1" stays "g1" and never matches a byte).
+std::string MatchKeyOf(std::string_view key);
+
+// Turns a Windows-1250 record into UTF-8: every text, the name, both codes and the bookmark names
+// converted, slots out of force included. A UTF-8 record stays as it is.
+void ConvertTableToUtf8(Tab& tab);
+
+// A text the user typed (UTF-8) as it is to be stored in the record: in the record's encoding, a
+// Windows-1250 record that lacks one of its characters converted to UTF-8 first. Ill-formed UTF-8
+// is kept as its bytes.
+std::string TextForTable(Tab& tab, std::string_view utf8);
 // Installs the built-in table into the record: the one-byte slots 19 to 255 get their own code as
-// key and the character of that code as text, the one-byte count becomes 236 and the table file is
-// forgotten. Nothing else of the record changes.
+// key and the Windows-1250 character of that code as text (in UTF-8 when the record is UTF-8), the
+// one-byte count becomes 236 and the table file is forgotten. Nothing else of the record changes.
 void UseAsciiTable(Tab& tab);
 
 }  // namespace vexil
