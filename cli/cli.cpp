@@ -8,7 +8,6 @@
 
 #include "cli/messages.h"
 #include "platform/convert.h"
-#include "platform/cp1250.h"
 #include "platform/files.h"
 #include "table/tab.h"
 #include "table/table_check.h"
@@ -271,6 +270,10 @@ int Run(std::span<const std::string> args, Context& context) {
     context.err << "vexil-cli: " << e.what() << '\n';
     return kExitFailure;
   }
+  if (context.standIns > 0) {
+    context.err << "vexil-cli: "
+                << Tr(kStandInsText, context, {std::to_string(context.standIns)}) << '\n';
+  }
   // A result that could not be written is a failure, not a success with a cut-off output.
   if (!context.out.flush()) {
     const int error = errno;
@@ -304,29 +307,79 @@ void LoadTableFor(const Args& args, const std::filesystem::path& rom, Tab& tab, 
   const TableLoadResult result = LoadTableFromText(tab, content);
   tab.TableFile = file.string();
   if (result.LinesLeftOut == 0) return;
-  Warn(context, file, 0, Tr(kLinesLeftOutText, context, {std::to_string(result.LinesLeftOut)}));
+  // One line however many there are: a table of hundreds of extra bookmarks would bury the output.
+  std::vector<std::size_t> lines;
   for (const TableNote& note : CheckTableText(content).notes) {
-    if (note.finding == TableFinding::EntriesFull) {
-      Warn(context, file, note.line, Tr(kEntryLeftOut, context, {std::to_string(note.keyLength)}));
-    } else if (note.finding == TableFinding::BookmarksFull) {
-      Warn(context, file, note.line, Tr(kBookmarkLeftOut, context));
-    }
+    if (note.finding == TableFinding::BookmarksFull) lines.push_back(note.line);
   }
+  Warn(context, file, 0,
+       Tr(kLinesLeftOutSummary, context,
+          {std::to_string(result.LinesLeftOut), LineList(lines, kLeftOutLinesNamed)}));
+}
+
+std::string LineList(std::span<const std::size_t> lines, std::size_t named) {
+  std::string out;
+  for (std::size_t k = 0; k < lines.size() && k < named; ++k) {
+    if (k > 0) out += ", ";
+    out += std::to_string(lines[k]);
+  }
+  if (lines.size() > named) out += ", ...";
+  return out;
 }
 
 void WriteFileSafely(const std::filesystem::path& file, std::string_view bytes) {
   OnFile(file, [&] { ReplaceFile(file, bytes.data(), bytes.size()); });
 }
 
-std::string ForTerminal(std::string_view bytes, const Context& context) {
-  return context.encoding == Encoding::Utf8 ? Cp1250ToUtf8(bytes) : std::string(bytes);
+std::string ForTerminal(std::string_view bytes, const Context& context, TextEncoding table) {
+  if (context.encoding == Encoding::Utf8) return EncodedToUtf8(bytes, table);
+  if (table == TextEncoding::Cp1250) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = CharacterLength(bytes, at, TextEncoding::Utf8);
+    const std::string_view character = bytes.substr(at, length);
+    at += length;
+    if (Utf8CharacterLength(character, 0) == 0) {
+      out += character;  // not UTF-8: the byte as it is, as a Windows-1250 table's would be
+      continue;
+    }
+    const std::optional<std::string> byte = Utf8ToEncoded(character, TextEncoding::Cp1250);
+    if (byte) {
+      out += *byte;
+    } else {
+      out += '?';
+      ++context.standIns;
+    }
+  }
+  return out;
+}
+
+std::string ArgumentText(std::string_view text, const Context& context) {
+  if (context.encoding == Encoding::Cp1250) return EncodedToUtf8(text, TextEncoding::Cp1250);
+  if (!IsWellFormedUtf8(text)) throw UsageError(Tr(kNotUtf8, context, {text}));
+  return std::string(text);
 }
 
 std::string FromArgument(std::string_view text, const Context& context) {
   if (context.encoding == Encoding::Cp1250) return std::string(text);
-  std::optional<std::string> bytes = Utf8ToCp1250(text);
-  if (!bytes) throw UsageError(Tr(kNotUtf8, context, {text}));
-  return std::move(*bytes);
+  if (!IsWellFormedUtf8(text)) throw UsageError(Tr(kNotUtf8, context, {text}));
+  if (const std::optional<std::string> missing = FirstCharacterLacking(text)) {
+    throw UsageError(Tr(kNotInCp1250, context, {*missing}));
+  }
+  return *Utf8ToEncoded(text, TextEncoding::Cp1250);
+}
+
+std::optional<std::string> FirstCharacterLacking(std::string_view utf8,
+                                                 TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) return std::nullopt;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length = std::max<std::size_t>(1, Utf8CharacterLength(utf8, at));
+    const std::string_view character = utf8.substr(at, length);
+    if (!FitsCp1250(character)) return std::string(character);
+    at += length;
+  }
+  return std::nullopt;
 }
 
 void Warn(Context& context, const std::filesystem::path& file, std::size_t line,

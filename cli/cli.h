@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/text_encoding.h"
 #include "rom/rom_image.h"
 #include "tools/messages.h"
 
@@ -33,9 +34,10 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
+// The terminal's side of the text; the table's side is the table's own encoding.
 enum class Encoding {
-  Cp1250,  // table texts printed and arguments taken as the bytes they are
-  Utf8     // converted through the Windows-1250 table
+  Cp1250,  // texts printed and arguments taken as Windows-1250 bytes
+  Utf8     // texts printed and arguments taken as UTF-8
 };
 
 // The variables that decide the language and the encoding; tests fill them by hand.
@@ -56,6 +58,9 @@ struct Context {
   std::ostream& err;
   Language language = Language::Polish;
   Encoding encoding = Encoding::Utf8;
+  // Characters that ForTerminal printed as "?" because the terminal's encoding lacks them; Run
+  // says how many once the subcommand is done.
+  mutable std::size_t standIns = 0;
 };
 
 // An option of a subcommand: "--table FILE" or "-t FILE" (also "--table=FILE"), or a flag.
@@ -142,9 +147,14 @@ void LoadRomFile(const std::filesystem::path& file, RomImage& rom, LoadMode mode
                  const Context& context);
 
 // Loads into a fresh `tab` the table of --table, else the table beside `rom`, else the built-in
-// ASCII table. Lines the table leaves out are warned about on stderr: the window's count, then
-// each left-out line with its reason. Failure when a table that exists cannot be read.
+// ASCII table (Windows-1250). Lines the table leaves out are warned about on stderr in one line:
+// how many, and the first kLeftOutLinesNamed of their numbers. Failure when a table that exists
+// cannot be read.
 void LoadTableFor(const Args& args, const std::filesystem::path& rom, Tab& tab, Context& context);
+inline constexpr std::size_t kLeftOutLinesNamed = 5;
+
+// "12, 40, 41": the line numbers, the first `named` of them, then ", ..." when there are more.
+std::string LineList(std::span<const std::size_t> lines, std::size_t named);
 
 // The system's text for an error number.
 std::string SystemText(int errorCode);
@@ -162,10 +172,20 @@ decltype(auto) OnFile(const std::filesystem::path& file, Action&& action) {
 // Replaces `file` with `bytes` safely (a Failure about it otherwise).
 void WriteFileSafely(const std::filesystem::path& file, std::string_view bytes);
 
-// Table text (Windows-1250 bytes) as the terminal wants it.
-std::string ForTerminal(std::string_view bytes, const Context& context);
-// A text argument as Windows-1250 bytes; UsageError when utf8 is not well-formed UTF-8.
+// Text in the `table` encoding as the terminal wants it. A UTF-8 terminal gets ill-formed bytes of
+// a UTF-8 text as they are. A Windows-1250 terminal gets a character that Windows-1250 lacks as
+// "?", counted in context.standIns.
+std::string ForTerminal(std::string_view bytes, const Context& context,
+                        TextEncoding table = TextEncoding::Cp1250);
+// A text argument as UTF-8; UsageError when a UTF-8 terminal's argument is not well-formed.
+std::string ArgumentText(std::string_view text, const Context& context);
+// A text argument as Windows-1250 bytes, as the relative search takes its letters' codes;
+// UsageError when it is not well-formed UTF-8 or holds a character Windows-1250 lacks.
 std::string FromArgument(std::string_view text, const Context& context);
+// The first character of the UTF-8 text that the encoding lacks: nothing for UTF-8, for
+// Windows-1250 the first character it has no byte for.
+std::optional<std::string> FirstCharacterLacking(std::string_view utf8,
+                                                 TextEncoding encoding = TextEncoding::Cp1250);
 
 // "vexil-cli: FILE:LINE: message" (or without the line when it is 0) on stderr, for warnings; a
 // message of the window's box is put on one line.

@@ -49,7 +49,7 @@ int RunDecode(const Args& args, Context& context) {
     text = codec.DecodeRows(bytes, size, 16, ReplaceVariant::Plain);
     std::replace(text.begin(), text.end(), kRowSeparator, '\n');
   }
-  context.out << ForTerminal(text, context);
+  context.out << ForTerminal(text, context, tab.Encoding);
   return kExitSuccess;
 }
 

@@ -11,6 +11,7 @@
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "table/codec.h"
+#include "platform/text_encoding.h"
 #include "table/tab.h"
 
 namespace vexil::cli {
@@ -33,11 +34,19 @@ int PrintPlaces(const Args& args, Context& context, const RomImage& rom, std::st
   return hits.empty() ? kExitFailure : kExitSuccess;
 }
 
+// The uncovered character as text, whether the search names it as a byte or as its bytes.
+[[maybe_unused]] std::string CharacterText(char byte) {
+  return std::string(1, byte);
+}
+[[maybe_unused]] std::string CharacterText(std::string_view character) {
+  return std::string(character);
+}
+
 }  // namespace
 
 int RunFind(const Args& args, Context& context) {
   const std::filesystem::path romFile = args.positional[0];
-  const std::string text = FromArgument(args.positional[1], context);
+  const std::string typed = ArgumentText(args.positional[1], context);
   const bool hex = args.Has("hex");
   const std::optional<std::string> from = args.Value("from");
   const std::uint32_t start = from ? NumberArgument(*from, context) : 0;
@@ -45,16 +54,24 @@ int RunFind(const Args& args, Context& context) {
   RomImage rom;
   LoadRomFile(romFile, rom, LoadMode::KeepMode, context);
   Tab tab;
-  // Hex digits stand as they are; only table text needs the table.
+  std::string text = typed;  // hex digits stand as they are; only table text needs the table
   if (!hex) {
     LoadTableFor(args, romFile, tab, context);
+    const std::filesystem::path named =
+        tab.TableFile.empty() ? romFile : std::filesystem::path(tab.TableFile);
+    const auto refuse = [&](const std::string& characterUtf8) {
+      return Failure(named, 0,
+                     Format(kUncoveredCharacterText.In(context.language),
+                            {ForTerminal(characterUtf8, context, TextEncoding::Utf8)}));
+    };
+    // A character the table's encoding cannot hold has no entry either.
+    if (const std::optional<std::string> lacking = FirstCharacterLacking(typed, tab.Encoding)) {
+      throw refuse(*lacking);
+    }
+    text = *Utf8ToEncoded(typed, tab.Encoding);
     // Left out, the character would let other bytes match: the window refuses the text too.
-    if (const std::optional<char> missing = UncoveredCharacter(tab, text)) {
-      const std::filesystem::path named =
-          tab.TableFile.empty() ? romFile : std::filesystem::path(tab.TableFile);
-      throw Failure(named, 0,
-                    Format(kUncoveredCharacterText.In(context.language),
-                           {ForTerminal({&*missing, 1}, context)}));
+    if (const auto missing = UncoveredCharacter(tab, text)) {
+      throw refuse(EncodedToUtf8(CharacterText(*missing), tab.Encoding));
     }
   }
   return PrintPlaces(args, context, rom, PatternHexText(tab, text, hex), start);

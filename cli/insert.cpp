@@ -2,8 +2,8 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "platform/cp1250.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 #include "table/tab.h"
 #include "tools/insert.h"
 #include "tools/messages.h"
@@ -51,8 +51,8 @@ int RunInsert(const Args& args, Context& context) {
                         plan.result == InsertResult::NoEndOffset ||
                         plan.result == InsertResult::StartOutside ||
                         plan.result == InsertResult::EndBeforeStart;
-    if (plan.result == InsertResult::Unencodable && context.encoding == Encoding::Cp1250) {
-      plan.fault.text = Utf8ToCp1250(plan.fault.text).value_or(plan.fault.text);
+    if (plan.result == InsertResult::Unencodable) {
+      plan.fault.text = ForTerminal(plan.fault.text, context, TextEncoding::Utf8);
     }
     throw Failure(dumpFile, header ? 1 : 0, InsertRefusal(plan, context.language));
   }

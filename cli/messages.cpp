@@ -60,9 +60,20 @@ const Message kNotANumber{"'%1' nie jest liczbą (dziesiętnie, 0x... lub ...h)"
 const Message kUnknownEncoding{"nieznane kodowanie '%1' (utf8 lub cp1250)",
                                "unknown encoding '%1' (utf8 or cp1250)"};
 const Message kNotUtf8{"'%1' nie jest poprawnym tekstem UTF-8", "'%1' is not valid UTF-8"};
+const Message kNotInCp1250{"znaku '%1' nie ma w Windows-1250",
+                           "Windows-1250 has no character '%1'"};
 const Message kTryHelp{"spróbuj '%1 --help'", "try '%1 --help'"};
 const Message kStandardOutput{"standardowe wyjście", "standard output"};
 const Message kOutputFailed{"Zapis nie powiódł się: %1", "Writing failed: %1"};
+const Message kStandInsText{
+    "Znaki wypisane jako \"?\", bo nie ma ich w Windows-1250: %1 (--encoding utf8 pokazuje je).",
+    "Characters printed as \"?\" because Windows-1250 lacks them: %1 (--encoding utf8 shows them).",
+};
+
+const Message kLinesLeftOutSummary{
+    "Pominięte zakładki: %1 (linie %2). Tablica mieści 20 zakładek.",
+    "Bookmarks left out: %1 (lines %2). A table holds 20 bookmarks.",
+};
 
 const Message kEntryLeftOut{
     "Wpis pominięty: tablica ma już 255 wpisów o kluczu %1-bajtowym.",

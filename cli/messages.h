@@ -23,13 +23,17 @@ extern const Message kTooManyArguments;  // "%1": the first one too many
 extern const Message kNotANumber;        // "%1": the text
 extern const Message kUnknownEncoding;   // "%1": the text
 extern const Message kNotUtf8;           // "%1": the text
+extern const Message kNotInCp1250;       // "%1": the character
 extern const Message kTryHelp;           // "%1": "vexil-cli" or "vexil-cli SUB"
 extern const Message kStandardOutput;    // the name of standard output in messages
 extern const Message kOutputFailed;      // "%1": the system's text
+extern const Message kStandInsText;      // "%1": how many characters were printed as "?"
 
-// Lines a table leaves out, one message per line.
-extern const Message kEntryLeftOut;     // "%1": the key length
-extern const Message kBookmarkLeftOut;  // no argument
+// Lines a table leaves out: all of them in one message for the commands that use the table, one
+// message a line for `table`.
+extern const Message kLinesLeftOutSummary;  // "%1": how many, "%2": their first line numbers
+extern const Message kEntryLeftOut;         // "%1": the key length
+extern const Message kBookmarkLeftOut;      // no argument
 
 // decode
 extern const Message kDecodeSummary;

@@ -9,6 +9,7 @@
 #include "platform/convert.h"
 #include "platform/cp1250.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -25,9 +26,10 @@ struct KeyBytes {
   std::array<std::uint8_t, 4> bytes{};
 };
 
-// An n-byte key's bytes: its digit pairs with "$" and "|" removed, each by HexPairValue.
+// An n-byte key's bytes: its digit pairs with "$" and "|" removed, each by HexPairValue, lowercase
+// digits as the uppercase ones they match as.
 KeyBytes BytesOfKey(std::string_view key, int n) {
-  const std::string digits = PlainKeyOf(key);
+  const std::string digits = PlainKeyOf(MatchKeyOf(key));
   KeyBytes out;
   out.size = static_cast<std::uint8_t>(n);
   for (int i = 0; i < n; ++i) {
@@ -47,7 +49,7 @@ struct TextHash {
 // Which key bytes a character or a name stands for, built once per insert.
 class Lookup {
  public:
-  explicit Lookup(const Tab& tab) {
+  explicit Lookup(const Tab& tab) : encoding_(tab.Encoding) {
     // Within a key length the first entry in table order counts, and a shorter key length wins
     // over a longer one: the first entry met in this order is the one a name stands for.
     for (int n = 1; n <= 4; ++n) {
@@ -56,16 +58,22 @@ class Lookup {
         if (names_.find(text) != names_.end()) continue;
         const KeyBytes key = BytesOfKey(tab.Keys(n)[k], n);
         names_.emplace(std::string(text), key);
-        if (n == 1 && text.size() == 1) {
+        if (n != 1) continue;
+        if (text.size() == 1) {
           const auto c = static_cast<unsigned char>(text[0]);
           if (!hasChar_[c]) {
             hasChar_[c] = true;
             charByte_[c] = key.bytes[0];
           }
+        } else if (encoding_ == TextEncoding::Utf8 && text.size() <= 4 &&
+                   Utf8CharacterLength(text, 0) == text.size()) {
+          wideChars_.emplace(PackedCharacter(text), key.bytes[0]);
         }
       }
     }
   }
+
+  TextEncoding Encoding() const { return encoding_; }
 
   // False, and nothing appended, when no entry has the name or the character as its text.
   bool AppendName(std::vector<std::uint8_t>& out, std::string_view name) const {
@@ -76,17 +84,33 @@ class Lookup {
     return true;
   }
 
-  bool AppendChar(std::vector<std::uint8_t>& out, char c) const {
-    const auto u = static_cast<unsigned char>(c);
-    if (!hasChar_[u]) return false;
-    out.push_back(charByte_[u]);
+  // The character's bytes: one, or in a UTF-8 table the 2 to 4 of a UTF-8 character.
+  bool AppendChar(std::vector<std::uint8_t>& out, std::string_view character) const {
+    if (character.size() == 1) {
+      const auto u = static_cast<unsigned char>(character[0]);
+      if (!hasChar_[u]) return false;
+      out.push_back(charByte_[u]);
+      return true;
+    }
+    const auto found = wideChars_.find(PackedCharacter(character));
+    if (found == wideChars_.end()) return false;
+    out.push_back(found->second);
     return true;
   }
 
  private:
+  // A UTF-8 character of 2 to 4 bytes as one number: no two such characters give the same one.
+  static std::uint32_t PackedCharacter(std::string_view character) {
+    std::uint32_t packed = 0;
+    for (const char c : character) packed = packed << 8 | static_cast<unsigned char>(c);
+    return packed;
+  }
+
+  TextEncoding encoding_;
   std::unordered_map<std::string, KeyBytes, TextHash, std::equal_to<>> names_;
   std::array<bool, 256> hasChar_{};
   std::array<std::uint8_t, 256> charByte_{};
+  std::unordered_map<std::uint32_t, std::uint8_t> wideChars_;
 };
 
 }  // namespace
@@ -193,8 +217,11 @@ LineStop AppendInsertBytes(const Lookup& lookup, std::string_view text,
       }
       if (text.substr(p, 5) == "<END>") return LineStop{LineStop::AtEndForm};
     }
-    if (!lookup.AppendChar(out, text[p])) return fault(p, 1, InsertFaultKind::Character);
-    ++p;
+    const std::size_t length = CharacterLength(text, p, lookup.Encoding());
+    if (!lookup.AppendChar(out, text.substr(p, length))) {
+      return fault(p, length, InsertFaultKind::Character);
+    }
+    p += length;
   }
   return LineStop{};
 }
@@ -203,60 +230,83 @@ bool Continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The bytes of the text shown in a message, as UTF-8: control characters escaped, and cut after
-// kFaultTextMax characters.
+void AppendEscaped(std::string& out, unsigned char u) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kDigits[u >> 4];
+  out += kDigits[u & 15];
+}
+
+// The text shown in a message, as UTF-8: control characters and bytes that are no UTF-8 character
+// escaped, and cut after kFaultTextMax characters.
 std::string ShownText(std::string_view utf8) {
   std::string out;
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (!Continuation(c) && characters++ == kFaultTextMax) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (characters++ == kFaultTextMax) {
       out += "...";
       break;
     }
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') {
+    const std::size_t length = Utf8CharacterLength(utf8, i);
+    const auto u = static_cast<unsigned char>(utf8[i]);
+    if (length == 0) {
+      AppendEscaped(out, u);
+    } else if (length > 1) {
+      out.append(utf8.substr(i, length));
+    } else if (u == '\t') {
       out += "\\t";
-    } else if (c == '\r') {
+    } else if (u == '\r') {
       out += "\\r";
     } else if (u < 0x20 || u == 0x7F) {
-      static constexpr char kDigits[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kDigits[u >> 4];
-      out += kDigits[u & 15];
+      AppendEscaped(out, u);
     } else {
-      out += c;
+      out += static_cast<char>(u);
     }
+    i += length == 0 ? 1 : length;
   }
   return out;
 }
 
-// The fault of a stop in a line, with its column and text as an editor shows the file: as UTF-8
-// when the file is well-formed UTF-8, else one character a byte in Windows-1250.
-InsertFault FaultOf(std::string_view line, std::size_t number, const LineStop& stop, bool utf8) {
+// How the file a fault stands in is shown: a UTF-8 table's file in its characters; for a
+// Windows-1250 table as an editor shows the file, as UTF-8 when it is well-formed UTF-8, else one
+// character a byte in Windows-1250.
+enum class FaultView { TableUtf8, FileUtf8, FileCp1250 };
+
+FaultView ViewOf(const Tab& tab, std::string_view content) {
+  if (tab.Encoding == TextEncoding::Utf8) return FaultView::TableUtf8;
+  return IsWellFormedUtf8(content) ? FaultView::FileUtf8 : FaultView::FileCp1250;
+}
+
+// The fault of a stop in a line, with its column and text as the view shows them.
+InsertFault FaultOf(std::string_view line, std::size_t number, const LineStop& stop,
+                    FaultView view) {
   std::size_t at = stop.at, length = stop.length;
   InsertFault fault;
   fault.kind = stop.fault;
   fault.line = number;
-  if (utf8) {
-    // A byte that an entry wrote may have begun the character; the whole character is named.
-    while (at > 0 && Continuation(line[at])) --at;
-    if (stop.fault == InsertFaultKind::Character) {
-      length = 1;
-      while (at + length < line.size() && Continuation(line[at + length])) ++length;
-    }
-    fault.column = 1;
-    for (std::size_t i = 0; i < at; ++i) fault.column += Continuation(line[i]) ? 0 : 1;
-    fault.text = ShownText(line.substr(at, length));
-  } else {
-    fault.column = at + 1;
-    fault.text = ShownText(Cp1250ToUtf8(line.substr(at, length)));
+  switch (view) {
+    case FaultView::TableUtf8:
+      // The reading went character by character, so the stop begins and ends on characters.
+      fault.column = 1 + CharacterCount(line.substr(0, at), TextEncoding::Utf8);
+      fault.text = ShownText(EncodedToUtf8(line.substr(at, length), TextEncoding::Utf8));
+      break;
+    case FaultView::FileUtf8:
+      // A byte that an entry wrote may have begun the character; the whole character is named.
+      while (at > 0 && Continuation(line[at])) --at;
+      if (stop.fault == InsertFaultKind::Character) {
+        length = 1;
+        while (at + length < line.size() && Continuation(line[at + length])) ++length;
+      }
+      fault.column = 1;
+      for (std::size_t i = 0; i < at; ++i) fault.column += Continuation(line[i]) ? 0 : 1;
+      fault.text = ShownText(line.substr(at, length));
+      break;
+    case FaultView::FileCp1250:
+      fault.column = at + 1;
+      fault.text = ShownText(Cp1250ToUtf8(line.substr(at, length)));
+      break;
   }
   return fault;
-}
-
-bool WellFormedUtf8(std::string_view content) {
-  return Utf8ToCp1250(content).has_value();
 }
 
 }  // namespace
@@ -266,7 +316,7 @@ InsertReading InsertBytes(const Tab& tab, std::string_view text) {
   InsertReading reading;
   reading.bytes.reserve(text.size());
   const LineStop stop = AppendInsertBytes(lookup, text, reading.bytes);
-  if (stop.kind == LineStop::AtFault) reading.fault = FaultOf(text, 1, stop, WellFormedUtf8(text));
+  if (stop.kind == LineStop::AtFault) reading.fault = FaultOf(text, 1, stop, ViewOf(tab, text));
   return reading;
 }
 
@@ -314,7 +364,7 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
     return which == InsertLines::All && stop.kind == LineStop::AtLineEnd;
   });
   if (stop.kind == LineStop::AtFault) {
-    plan.fault = FaultOf(faultLine, faultNumber, stop, WellFormedUtf8(content));
+    plan.fault = FaultOf(faultLine, faultNumber, stop, ViewOf(tab, content));
     plan.result = InsertResult::Unencodable;
     return plan;
   }

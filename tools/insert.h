@@ -8,10 +8,15 @@
 //   "<!name>"        in table order with that text, else the first two-byte one, and so on up to
 //                    four bytes; the name is everything up to the next ">"
 //   "<END>"          the end of the text
-//   any other char   the key byte of the first one-byte entry whose text is that one character
+//   any other char   the key byte of the first one-byte entry whose text is that one character:
+//                    a byte, or in a UTF-8 table a UTF-8 character (a byte where the text is not
+//                    well-formed UTF-8)
 // A form whose closing ">" is missing is read as ordinary characters. A character or name that no
 // entry has, or "<$..>" with other characters than hex digits, cannot be written: the insert is
 // refused and names the first such text.
+//
+// Names and texts are compared as the table's bytes; a key's lowercase hex digits give the same
+// bytes as uppercase ones.
 //
 // Every byte is worked out before anything is written: a header without its start and end
 // offsets, a start outside the image, text that cannot be written, or bytes that would run past
@@ -58,10 +63,13 @@ enum class InsertFaultKind {
 struct InsertFault {
   InsertFaultKind kind = InsertFaultKind::Character;
   std::size_t line = 0;    // the file's line, from 1
-  std::size_t column = 0;  // from 1, in characters: of UTF-8 when the file is well-formed UTF-8
-                           // (as an editor shows such a file), else one a byte
-  std::string text;        // the character or the whole form, as UTF-8; control characters as
-                           // "\t", "\r" or "\xHH", and cut to kFaultTextMax characters and "..."
+  std::size_t column = 0;  // from 1, in characters: with a UTF-8 table its characters; with a
+                           // Windows-1250 table of UTF-8 when the file is well-formed UTF-8 (as an
+                           // editor shows such a file), else one a byte
+  std::string text;        // the character or the whole form, as UTF-8 through the table's
+                           // encoding; control characters as "\t", "\r" or "\xHH", bytes that
+                           // are no UTF-8 character as "\xHH", cut to kFaultTextMax characters
+                           // and "..."
 };
 inline constexpr std::size_t kFaultTextMax = 40;
 

@@ -40,10 +40,10 @@ inline constexpr Message kEndBeforeStartText{
     "The end address lies before the start address.",
 };
 
-// "%1": the number of lines.
+// The bookmark lines past the 20th a table file holds; "%1": how many.
 inline constexpr Message kLinesLeftOutText{
-    "Pominięto %1 wpisów: tablica mieści 255 wpisów każdej długości i 20 zakładek.",
-    "Left out %1 entries: a table holds 255 entries of each length and 20 bookmarks.",
+    "Pominięte zakładki: %1. Tablica mieści 20 zakładek.",
+    "Bookmarks left out: %1. A table holds 20 bookmarks.",
 };
 
 // The refusal of a search text the table cannot encode; "%1": the character.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ namespace fs = std::filesystem;
 
 const char* const kGoldenCases[] = {"dump_every_form",        "dump_multi_byte",
                                     "dump_cut_at_end",        "dump_several_blocks",
-                                    "dump_blocks_cut_at_end", "dump_no_table"};
+                                    "dump_blocks_cut_at_end", "dump_no_table",
+                                    "dump_utf8_japanese"};
 
 struct Range {
   unsigned start = 0, end = 0;
@@ -546,33 +548,61 @@ TEST(DumpCommand, ReadingLeavesTheRomAndItsModeAlone) {
   EXPECT_TRUE(FileFacts::Of(scratch / "game.bin") == before);
 }
 
-TEST(DumpCommand, LinesTheTableLeavesOutAreWarnedAboutWithTheirLines) {
+TEST(DumpCommand, EveryEntryIsKeptAndBookmarksPastTwentyAreSummedUpInOneLine) {
   TempFolder scratch;
   WriteFile(scratch / "game.bin", std::string(16, 'A'));
-  std::string table;
-  for (int i = 0; i < 256; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X=x\n", i);
-    table += line;
-  }
-  table += "41=A\n";
-  WriteFile(scratch / "game.tbl", table);
   const std::string tbl = (scratch / "game.tbl").string();
-  const Outcome o = RunCli({"dump", (scratch / "game.bin").string(), "0", "15"});
-  EXPECT_EQ(o.status, kExitSuccess);
-  EXPECT_EQ(o.err, "vexil-cli: " + tbl +
-                       ": Left out 2 entries: a table holds 255 entries of each length and 20 "
-                       "bookmarks.\n"
-                       "vexil-cli: " +
-                       tbl +
-                       ":256: Entry left out: the table already holds 255 entries with 1-byte "
-                       "keys.\n"
-                       "vexil-cli: " +
-                       tbl +
-                       ":257: Entry left out: the table already holds 255 entries with 1-byte "
-                       "keys.\n");
-  // The entries kept decode as the window decodes them: "41" is the 66th entry, "x".
-  EXPECT_NE(o.out.find("\r\n\r\n\r\nxxxxxxxxxxxxxxxx\r\n"), std::string::npos) << o.out;
+  struct Case {
+    int bookmarks;
+    std::string warning;  // what follows "vexil-cli: FILE: ", empty for none
+  };
+  // The table's lines: 300 one-byte entries, the one for 41 the 300th (past the 255 a table once
+  // held), then the bookmarks from line 301 on.
+  const Case cases[] = {
+      {0, ""},
+      {20, ""},
+      {21, "Bookmarks left out: 1 (lines 321). A table holds 20 bookmarks."},
+      {25, "Bookmarks left out: 5 (lines 321, 322, 323, 324, 325). A table holds 20 bookmarks."},
+      {26, "Bookmarks left out: 6 (lines 321, 322, 323, 324, 325, ...). A table holds 20 "
+           "bookmarks."},
+      {500, "Bookmarks left out: 480 (lines 321, 322, 323, 324, 325, ...). A table holds 20 "
+            "bookmarks."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bookmarks);
+    std::string table;
+    for (int i = 0; i < 299; ++i) {
+      const int key = i % 255 < 0x41 ? i % 255 : i % 255 + 1;  // every byte but 41, and again
+      char line[16];
+      std::snprintf(line, sizeof line, "%02X=x\n", key);
+      table += line;
+    }
+    table += "41=A\n";
+    for (int i = 0; i < c.bookmarks; ++i) table += "(" + std::to_string(i) + ")mark\n";
+    WriteFile(scratch / "game.tbl", table);
+    // dump's 15 is the end mark, decode's 16 the length: the same row.
+    for (const auto& [command, last] : {std::pair{"dump", "15"}, std::pair{"decode", "16"}}) {
+      const Outcome o = RunCli({command, (scratch / "game.bin").string(), "0", last});
+      EXPECT_EQ(o.status, kExitSuccess) << command;
+      EXPECT_EQ(o.err, c.warning.empty() ? "" : "vexil-cli: " + tbl + ": " + c.warning + "\n")
+          << command;
+      EXPECT_NE(o.out.find("AAAAAAAAAAAAAAAA"), std::string::npos) << command << o.out;
+    }
+  }
+  // In Polish too, in one line.
+  const Outcome polish =
+      RunCli({"decode", (scratch / "game.bin").string(), "0", "1"}, Language::Polish);
+  EXPECT_EQ(polish.err, "vexil-cli: " + tbl +
+                            ": Pominięte zakładki: 480 (linie 321, 322, 323, 324, 325, ...). "
+                            "Tablica mieści 20 zakładek.\n");
+}
+
+TEST(LineList, TheFirstNumbersAndThenDots) {
+  const std::vector<std::size_t> lines = {4, 9, 10, 200};
+  EXPECT_EQ(LineList({}, 5), "");
+  EXPECT_EQ(LineList(std::span(lines).first(1), 5), "4");
+  EXPECT_EQ(LineList(lines, 4), "4, 9, 10, 200");
+  EXPECT_EQ(LineList(lines, 3), "4, 9, 10, ...");
 }
 
 // -- decode ---------------------------------------------------------------------------------------

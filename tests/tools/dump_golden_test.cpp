@@ -63,7 +63,7 @@ TEST_P(DumpGolden, InsertGivesTheFirstBlockBack) {
 INSTANTIATE_TEST_SUITE_P(Cases, DumpGolden,
                          ::testing::Values("dump_every_form", "dump_multi_byte", "dump_cut_at_end",
                                            "dump_several_blocks", "dump_blocks_cut_at_end",
-                                           "dump_no_table"));
+                                           "dump_no_table", "dump_utf8_japanese"));
 
 }  // namespace
 }  // namespace vexil::testing

@@ -112,7 +112,8 @@ Tab FormsTable() {
       {1, "44", "D"},
       {1, "43", ""},
       {1, "63", "ch"},
-      {1, "4a", "J"},  // digits other than 0-9 and A-F count as 0
+      {1, "4a", "J"},  // lowercase digits are the bytes of uppercase ones
+      {1, "4g", "K"},  // digits other than 0-9 and a-f count as 0
       {2, "80|$81", "th"},
       {2, "90|$91", "ch"},  // the one-byte "ch" wins
       {2, "92|$93", "abcdefghijklmnopqrst"},
@@ -138,7 +139,8 @@ TEST(InsertBytes, FormsOfTheText) {
       {"FirstInTableOrder", "A", {0x41}},
       {"NameOfTwentyCharacters", "<!abcdefghijklmnopqrst>", {0x92, 0x93}},
       {"EmptyName", "<#><!>", {0x43, 0x43}},
-      {"LowercaseKeyDigits", "J", {0x40}},
+      {"LowercaseKeyDigits", "J", {0x4A}},
+      {"KeyDigitThatIsNoHexDigit", "K", {0x40}},
       {"EndStops", "A<END>B?", {0x41}},  // nothing after it is read
       {"EndUnclosed", "<ENDa", {0x3C, 0x45, 0x4E, 0x44, 0x61}},
       {"UnclosedNameIsCharacters", "<#a", {0x3C, 0x23, 0x61}},
