@@ -169,7 +169,11 @@ TEST(DumpFileText, FormsOfTheDump) {
        {{3, "01|$02|$03", "x"}, {4, "01|$02|$03|$04", "y"}},
        {0x01, 0x02, 0x03, 0x04, 0x01, 0x02, 0x03},
        "<!y><!x>"},
-      {"LowercaseKeyNeverMatches", {{1, "4a", "J"}}, {0x4A}, "<$4A>"},
+      {"LowercaseKeyMatchesAsUppercase", {{1, "4a", "J"}, {2, "8b|$d5", "ok"}}, {0x4A, 0x8B, 0xD5},
+       "J<!ok>"},
+      {"KeyWithOtherLettersNeverMatches", {{1, "4g", "K"}, {1, "G0", "L"}}, {0x40}, "<$40>"},
+      // UTF-8 texts go out as their bytes, with no Windows-1250 reading of them.
+      {"Utf8Texts", {{1, "02", "きゃ"}, {2, "81|$40", "漢"}}, {0x02, 0x81, 0x40}, "<#きゃ><!漢>"},
       // The table's codes get no treatment of their own.
       {"TextsAreWrittenAsTheyAre", {{1, "0A", "\n"}}, {0x0D, 0x0A}, "<$0D>\n"},
   };
