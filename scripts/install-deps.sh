@@ -7,7 +7,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   desktop-file-utils shared-mime-info dpkg-dev file librsvg2-bin
-  xvfb xdotool
+  xvfb xdotool x11-xkb-utils x11-xserver-utils x11-apps
+  # Japanese, Chinese and Korean in the window, offscreen and under Xvfb, found through fontconfig.
+  fontconfig fonts-noto-cjk
 )
 
 missing=()
@@ -16,10 +18,18 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-"${sudo[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# Qt finds its fallback fonts through fontconfig: a font installed but not in its cache would
+# leave the CJK texts as boxes.
+noto_cjk_found() { fc-list :lang=ja family | grep -q 'Noto Sans CJK'; }
+if ! noto_cjk_found; then
+  fc-cache -f >/dev/null 2>&1 || true
+  noto_cjk_found || { echo "fontconfig does not find the Noto CJK fonts (fonts-noto-cjk)" >&2; exit 1; }
+fi

@@ -11,3 +11,5 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 echo "Running the test of the real window under Xvfb against vexil-cli (tests/x11/window_and_cli.sh)"
 bash tests/x11/window_and_cli.sh build/test
+echo "Running the test of the real window with a UTF-8 Japanese table under Xvfb (tests/x11/japanese_table.sh)"
+bash tests/x11/japanese_table.sh build/test

@@ -234,8 +234,24 @@ check_package() {
     done
     [ $found = 1 ] || fail "Depends does not name $item: $depends"
   done
-  [[ $(dpkg-deb -f "$deb" Recommends) == *qt6-translations-l10n* ]] ||
-    fail "Recommends does not name qt6-translations-l10n"
+  # Recommended, not depended on: the window works without them, with fewer scripts drawn.
+  local recommends depended
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  for item in qt6-translations-l10n fonts-noto-cjk; do
+    found=0
+    IFS=',' read -ra entries <<<"$recommends"
+    for entry in "${entries[@]}"; do
+      entry=${entry# }
+      [[ ${entry%% *} == "$item" ]] && found=1
+    done
+    [ $found = 1 ] || fail "Recommends does not name $item: $recommends"
+  done
+  IFS=',' read -ra entries <<<"$depends"
+  for entry in "${entries[@]}"; do
+    entry=${entry# }
+    depended=${entry%% *}
+    [[ $depended == fonts-noto-cjk* ]] && fail "Depends names $depended, which is only recommended"
+  done
   # Every file belongs to root, whoever built the package.
   local owners
   owners=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" { print $6 }')

@@ -1,0 +1,178 @@
+// What Qt draws for a text in the text column's font, for the real-X test to hold the window to.
+//
+//   vexil_x11_probe glyphs TEXT...
+//     Lays each text out in the text column's font and fails when a character has no glyph in any
+//     font that Qt falls back to; prints the faces that drew it.
+//   vexil_x11_probe find WINDOW TEXT... [--save FOLDER]
+//     Grabs the X window WINDOW (a decimal id, as xdotool gives it) and looks in it for each text
+//     drawn as the text column draws a cell: black on white, one pixel in from the cell's top left,
+//     clipped to a cell of the grid's row height. Fails naming every text it cannot find.
+//
+// Run it on the same display as the program, so that both take the same fonts and font options.
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QRawFont>
+#include <QScreen>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "widgets/fonts.h"
+
+namespace {
+
+// The text column's font and row height, as the main window sets them up.
+QFont TextColumnFont() { return vexil::NamedFont(QStringLiteral("Microsoft Sans Serif"), 13); }
+constexpr int kRowHeight = 18;
+// Channels further apart than this count as a different pixel: the grab goes through the X
+// server's 24-bit visual, which may round a grey level of the antialiased edges.
+constexpr int kChannelTolerance = 8;
+
+void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+
+// --- glyphs ----------------------------------------------------------------------------------
+
+bool CheckGlyphs(const QString& text) {
+  QTextLayout layout(text, TextColumnFont());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList faces;
+  bool complete = true;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QString face = run.rawFont().familyName();
+    if (!faces.contains(face)) faces.append(face);
+    // Glyph 0 is the face's "missing glyph" box.
+    if (run.glyphIndexes().contains(0)) complete = false;
+  }
+  if (!complete) {
+    Say(QStringLiteral("no font draws every character of \"%1\" (tried: %2)")
+            .arg(text, faces.join(QStringLiteral(", "))));
+    return false;
+  }
+  std::printf("%s: %s\n", text.toUtf8().constData(), faces.join(QStringLiteral(", ")).toUtf8().constData());
+  return true;
+}
+
+// --- find ------------------------------------------------------------------------------------
+
+// The cell as the grid paints it, cut to the pixels the text inked; a null image for a text that
+// inks nothing.
+QImage DrawnCell(const QString& text) {
+  const QFont font = TextColumnFont();
+  const QFontMetrics metrics(font);
+  const QRect cell(0, 0, metrics.horizontalAdvance(text) + 12, kRowHeight);
+  QImage image(cell.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setClipRect(cell);
+    painter.drawText(QPoint(1, 1 + metrics.ascent()), text);
+  }
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((line[x] & 0xFFFFFF) != 0xFFFFFF) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink.isNull() ? QImage() : image.copy(ink);
+}
+
+bool Near(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) <= kChannelTolerance &&
+         std::abs(qGreen(a) - qGreen(b)) <= kChannelTolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
+}
+
+bool MatchesAt(const QImage& screen, const QImage& cell, int left, int top) {
+  for (int y = 0; y < cell.height(); ++y) {
+    const auto* want = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
+    const auto* have = reinterpret_cast<const QRgb*>(screen.constScanLine(top + y)) + left;
+    for (int x = 0; x < cell.width(); ++x) {
+      if (!Near(want[x], have[x])) return false;
+    }
+  }
+  return true;
+}
+
+std::optional<QPoint> Find(const QImage& screen, const QImage& cell) {
+  for (int top = 0; top + cell.height() <= screen.height(); ++top) {
+    for (int left = 0; left + cell.width() <= screen.width(); ++left) {
+      if (MatchesAt(screen, cell, left, top)) return QPoint(left, top);
+    }
+  }
+  return std::nullopt;
+}
+
+int RunFind(const QStringList& args) {
+  QStringList texts = args;
+  QString saveFolder;
+  if (const qsizetype at = texts.indexOf(QStringLiteral("--save")); at >= 0 && at + 1 < texts.size()) {
+    saveFolder = texts.at(at + 1);
+    texts.remove(at, 2);
+  }
+  if (texts.size() < 2) {
+    Say(QStringLiteral("usage: vexil_x11_probe find WINDOW TEXT... [--save FOLDER]"));
+    return 2;
+  }
+  bool isNumber = false;
+  const WId window = texts.takeFirst().toULongLong(&isNumber);
+  if (!isNumber) {
+    Say(QStringLiteral("the window id is not a number"));
+    return 2;
+  }
+  const QImage screen =
+      QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+  if (screen.isNull()) {
+    Say(QStringLiteral("could not grab window %1").arg(window));
+    return 1;
+  }
+  if (!saveFolder.isEmpty()) screen.save(saveFolder + QStringLiteral("/grabbed.png"));
+
+  int missing = 0;
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const QImage cell = DrawnCell(texts.at(i));
+    if (cell.isNull()) {
+      Say(QStringLiteral("\"%1\" inks nothing to look for").arg(texts.at(i)));
+      return 2;
+    }
+    if (!saveFolder.isEmpty()) cell.save(saveFolder + QStringLiteral("/expected-%1.png").arg(i));
+    if (const auto at = Find(screen, cell)) {
+      std::printf("\"%s\" drawn at %d,%d\n", texts.at(i).toUtf8().constData(), at->x(), at->y());
+    } else {
+      Say(QStringLiteral("the window does not show \"%1\" as Qt draws it in the text column's font")
+              .arg(texts.at(i)));
+      ++missing;
+    }
+  }
+  return missing == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QStringList args = QGuiApplication::arguments();
+  args.removeFirst();
+  const QString command = args.isEmpty() ? QString() : args.takeFirst();
+  if (command == QStringLiteral("glyphs") && !args.isEmpty()) {
+    bool all = true;
+    for (const QString& text : args) all = CheckGlyphs(text) && all;
+    return all ? 0 : 1;
+  }
+  if (command == QStringLiteral("find")) return RunFind(args);
+  Say(QStringLiteral("usage: vexil_x11_probe glyphs TEXT... | find WINDOW TEXT... [--save FOLDER]"));
+  return 2;
+}
