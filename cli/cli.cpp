@@ -170,6 +170,13 @@ void ReportFailure(Context& context, const Failure& failure) {
   Warn(context, failure.File(), failure.Line(), failure.what());
 }
 
+// After the output, so that it is not lost among it; a refusal may have shown them too.
+void ReportStandIns(Context& context) {
+  if (context.standIns == 0) return;
+  context.err << "vexil-cli: " << Tr(kStandInsText, context, {std::to_string(context.standIns)})
+              << '\n';
+}
+
 int RunSubcommand(const Subcommand& sub, std::span<const std::string> words, Context& context) {
   const Args args = ParseArgs(sub, words, context);
   if (const auto encoding = args.Value("encoding")) {
@@ -265,15 +272,13 @@ int Run(std::span<const std::string> args, Context& context) {
     return kExitUsage;
   } catch (const Failure& e) {
     ReportFailure(context, e);
+    ReportStandIns(context);
     return kExitFailure;
   } catch (const std::exception& e) {
     context.err << "vexil-cli: " << e.what() << '\n';
     return kExitFailure;
   }
-  if (context.standIns > 0) {
-    context.err << "vexil-cli: "
-                << Tr(kStandInsText, context, {std::to_string(context.standIns)}) << '\n';
-  }
+  ReportStandIns(context);
   // A result that could not be written is a failure, not a success with a cut-off output.
   if (!context.out.flush()) {
     const int error = errno;
