@@ -306,10 +306,8 @@ void StringGrid::DrawCellText(QPainter& painter, const QRect& rect, const QStrin
   if (!cacheTexts_) {
     const QFontMetrics metrics(painter.font());
     const QPoint baseline = rect.topLeft() + QPoint(1, 1 + metrics.ascent());
-    if (metrics.horizontalAdvance(text) <= rect.width() - 1) {
-      painter.drawText(baseline, text);
-      return;
-    }
+    // Always clipped: a character drawn from a fallback font (CJK) may reach above or below the
+    // font's own line, and must not spill into the next row.
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.drawText(baseline, text);

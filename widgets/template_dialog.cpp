@@ -21,9 +21,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "widgets/cp1250.h"
-#include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
+#include "widgets/table_text.h"
 
 namespace vexil {
 namespace {
@@ -31,18 +30,18 @@ namespace {
 constexpr int kIconPixels = 32;
 
 // An edit that does not scroll takes only what it can show: a key that would push the text past
-// its right edge is refused. An edit of 8-bit text drops what Windows-1250 cannot hold; a path
-// edit keeps every character.
-class TemplateEditValidator : public Cp1250Validator {
+// its right edge is refused. An edit of 8-bit text drops what its encoding (Windows-1250 unless
+// the procedure sets another) cannot hold; a path edit keeps every character.
+class TemplateEditValidator : public TableTextValidator {
  public:
   TemplateEditValidator(QLineEdit* edit, const ControlTemplate& control)
-      : Cp1250Validator(edit),
+      : TableTextValidator(TextEncoding::Cp1250, edit),
         edit_(edit),
         autoHScroll_(control.autoHScroll),
-        cp1250_(!control.filePath) {}
+        eightBit_(!control.filePath) {}
 
   State validate(QString& input, int& pos) const override {
-    if (cp1250_) Cp1250Validator::validate(input, pos);
+    if (eightBit_) TableTextValidator::validate(input, pos);
     if (autoHScroll_ || Fits(input)) return Acceptable;
     return Invalid;
   }
@@ -65,7 +64,7 @@ class TemplateEditValidator : public Cp1250Validator {
 
   QLineEdit* edit_;
   bool autoHScroll_;
-  bool cp1250_;
+  bool eightBit_;
 };
 
 bool IsButton(ControlKind kind) {
@@ -212,8 +211,25 @@ int TemplateDialog::DefaultId() const {
 }
 
 void TemplateDialog::SetItemText(int id, std::string_view text) {
+  SetItemText(id, text, TextEncoding::Cp1250);
+}
+
+std::string TemplateDialog::ItemText(int id, std::size_t bufferSize) const {
+  return ItemText(id, bufferSize, TextEncoding::Cp1250);
+}
+
+void TemplateDialog::SetItemEncoding(int id, TextEncoding encoding) {
+  auto* edit = qobject_cast<QLineEdit*>(Item(id));
+  if (!edit) return;
+  if (auto* validator = dynamic_cast<TableTextValidator*>(
+          const_cast<QValidator*>(edit->validator()))) {
+    validator->SetEncoding(encoding);
+  }
+}
+
+void TemplateDialog::SetItemText(int id, std::string_view text, TextEncoding encoding) {
   QWidget* item = Item(id);
-  const QString value = FromCp1250(text);
+  const QString value = FromTableText(text, encoding);
   if (auto* edit = qobject_cast<QLineEdit*>(item)) {
     edit->setText(value);
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
@@ -223,7 +239,8 @@ void TemplateDialog::SetItemText(int id, std::string_view text) {
   }
 }
 
-std::string TemplateDialog::ItemText(int id, std::size_t bufferSize) const {
+std::string TemplateDialog::ItemText(int id, std::size_t bufferSize,
+                                     TextEncoding encoding) const {
   QWidget* item = Item(id);
   QString value;
   if (auto* edit = qobject_cast<QLineEdit*>(item)) {
@@ -233,10 +250,12 @@ std::string TemplateDialog::ItemText(int id, std::size_t bufferSize) const {
   } else if (auto* button = qobject_cast<QPushButton*>(item)) {
     value = button->text();
   }
-  std::string text = ToCp1250(value);
   if (bufferSize == 0) return {};
-  if (text.size() > bufferSize - 1) text.resize(bufferSize - 1);
-  return text;
+  const std::string text = ToTableText(value, encoding);
+  // The buffer counts characters: a UTF-8 one is never cut in two.
+  return std::string(encoding == TextEncoding::Utf8 ? FirstCharacters(text, bufferSize - 1)
+                                                    : std::string_view(text).substr(
+                                                          0, std::min(text.size(), bufferSize - 1)));
 }
 
 void TemplateDialog::PlaceOnScreen() {

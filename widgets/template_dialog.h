@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "resources/dialog_templates.h"
 
 class QCloseEvent;
@@ -104,6 +105,11 @@ class TemplateDialog : public QDialog {
   // with no control sets nothing and reads empty.
   void SetItemText(int id, std::string_view text);
   std::string ItemText(int id, std::size_t bufferSize) const;
+  // The same in a table's encoding; in UTF-8 the buffer counts characters, never cutting one.
+  void SetItemText(int id, std::string_view text, TextEncoding encoding);
+  std::string ItemText(int id, std::size_t bufferSize, TextEncoding encoding) const;
+  // What an edit of 8-bit text keeps of what is typed; other controls and path edits stay.
+  void SetItemEncoding(int id, TextEncoding encoding);
 
   // --- commands ----------------------------------------------------------------------------
   // Sends InitDialog, shows the dialog and runs until EndDialog (or until the application

@@ -15,8 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "widgets/cp1250.h"
-#include "widgets/cp1250_validator.h"
+#include "widgets/table_text.h"
 
 namespace vexil {
 namespace {
@@ -47,7 +46,8 @@ ValueListEditor::ValueListEditor(QWidget* parent) : QAbstractScrollArea(parent) 
   editor_ = new QLineEdit(viewport());
   editor_->setObjectName(QStringLiteral("InplaceEditor"));
   editor_->setFrame(false);
-  editor_->setValidator(new Cp1250Validator(editor_));
+  validator_ = new TableTextValidator(TextEncoding::Cp1250, editor_);
+  editor_->setValidator(validator_);
   editor_->hide();
   editor_->installEventFilter(this);
 }
@@ -55,6 +55,14 @@ ValueListEditor::ValueListEditor(QWidget* parent) : QAbstractScrollArea(parent) 
 ValueListEditor::~ValueListEditor() = default;
 
 // --- look ------------------------------------------------------------------------------------
+
+TextEncoding ValueListEditor::TextEncodingOfEdits() const {
+  return validator_->Encoding();
+}
+
+void ValueListEditor::SetTextEncoding(TextEncoding encoding) {
+  validator_->SetEncoding(encoding);
+}
 
 QString ValueListEditor::Title(int col) const {
   CheckCol(col);
@@ -449,7 +457,7 @@ void ValueListEditor::keyPressEvent(QKeyEvent* event) {
   const bool control = modifiers & Qt::ControlModifier;
   const bool alt = modifiers & Qt::AltModifier;
   const bool typed = !text.isEmpty() && text.front().isPrint() &&
-                     UnicodeToCp1250(text.front().unicode()).has_value() && control == alt &&
+                     EncodingHolds(text, 0, validator_->Encoding()) && control == alt &&
                      !(modifiers & Qt::MetaModifier);
   if (typed) {
     if (rows_.empty()) AddRowAtEnd();

@@ -26,8 +26,8 @@
 // edits it, a drag or a Shift+click selects a range; dragging the line at a title's right edge
 // sizes its column. The wheel scrolls the rows.
 //
-// Texts are typed through the Windows-1250 guard: a character the program could not store is
-// dropped.
+// Texts are typed through the guard of a text encoding (Windows-1250 unless set): a character the
+// encoding could not hold is dropped.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -39,10 +39,14 @@
 #include <array>
 #include <vector>
 
+#include "platform/text_encoding.h"
+
 class QLineEdit;
 class QPainter;
 
 namespace vexil {
+
+class TableTextValidator;
 
 struct ValueListRow {
   QString Key;
@@ -75,6 +79,9 @@ class ValueListEditor : public QAbstractScrollArea {
   // A number the owner keeps with the list, as a form's controls carry one.
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
+  // What the cells' edits keep of what is typed.
+  TextEncoding TextEncodingOfEdits() const;
+  void SetTextEncoding(TextEncoding encoding);
 
   // --- rows ----------------------------------------------------------------------------------
   // Any edit in progress ends (its text kept) before the rows change.
@@ -183,6 +190,7 @@ class ValueListEditor : public QAbstractScrollArea {
   int topRow_ = 1;
 
   QLineEdit* editor_ = nullptr;
+  TableTextValidator* validator_ = nullptr;
   bool editing_ = false;
   QString editOriginal_;
 

@@ -14,7 +14,10 @@
 #include "tests/widgets/support/grid_input.h"
 #include "tests/widgets/support/template_answer.h"
 #include "ui/main/page_layout.h"
+#include "table/tab.h"
+#include "tests/support/real_tables.h"
 #include "widgets/cp1250.h"
+#include "widgets/table_text.h"
 
 namespace vexil::testing {
 namespace {
@@ -173,17 +176,47 @@ TEST_F(TForm1AddEntry, EveryWayOfClosingAddsOrNotAndTheTextColumnIsDrawnAgain) {
   }
 }
 
-TEST_F(TForm1AddEntry, TheEditIsReadAsAtMost20CharactersOfWindows1250) {
-  Select(0, 2, 1);
-  ExpectDialog([&](TemplateDialog& dialog) {
-    // 25 characters, Polish ones among them; Cyrillic cannot be stored and is dropped as typed.
-    Type(dialog, QStringLiteral("zażółćжgęśląjaźńABCDEFGHIJK"));
-    EXPECT_EQ(EditOf(dialog).text(), QStringLiteral("zażółćgęśląjaźńABCDEFGHIJK"));
-    Key(dialog, Qt::Key_Return);
-  });
-  Trigger();
-  EXPECT_EQ(tab_.Keys(1)[tab_.Count(1) - 1], "43");
-  EXPECT_EQ(LastText(1), ToCp1250(QStringLiteral("zażółćgęśląjaźńABCDE")));
+TEST_F(TForm1AddEntry, TheEditIsReadAsAtMost20CharactersInTheTablesEncoding) {
+  struct Case {
+    const char* name;
+    QString typed;
+    std::string stored;  // in the encoding the table is in afterwards
+    TextEncoding encoding;
+  };
+  const std::string kanji20 = [] {
+    std::string all;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 20; ++c) all += fixtures::Utf8Of(c);
+    return all;
+  }();
+  const Case cases[] = {
+      // Polish letters fit Windows-1250: the table stays in it.
+      {"Polish", QStringLiteral("zażółćgęśląjaźńABCDEFGHIJK"),
+       ToCp1250(QStringLiteral("zażółćgęśląjaźńABCDE")), TextEncoding::Cp1250},
+      // One character Windows-1250 lacks makes the table UTF-8.
+      {"Cyrillic", QStringLiteral("zażółćжgęśląjaźńABCDEFGHIJK"),
+       QStringLiteral("zażółćжgęśląjaźńABCD").toStdString(), TextEncoding::Utf8},
+      // 21 kanji: 20 kept, none cut in two.
+      {"Kanji", QString::fromUtf8(kanji20 + fixtures::Utf8Of(0x4E14)), kanji20,
+       TextEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tab_.Encoding = TextEncoding::Cp1250;
+    UseAsciiTable(tab_);
+    Select(0, 2, 1);
+    ExpectDialog([&](TemplateDialog& dialog) {
+      Type(dialog, c.typed);
+      EXPECT_EQ(EditOf(dialog).text(), c.typed);
+      Key(dialog, Qt::Key_Return);
+    });
+    Trigger();
+    EXPECT_EQ(tab_.Encoding, c.encoding);
+    EXPECT_EQ(tab_.Keys(1)[tab_.Count(1) - 1], "43");
+    EXPECT_EQ(LastText(1), c.stored);
+    // The built-in table's own texts went along: "A" is still "A", "ł" still "ł".
+    EXPECT_EQ(FromTableText(tab_.Texts(1)[0x41].view(), tab_.Encoding), QStringLiteral("A"));
+    EXPECT_EQ(FromTableText(tab_.Texts(1)[0xB3].view(), tab_.Encoding), QStringLiteral("ł"));
+  }
 }
 
 TEST_F(TForm1AddEntry, AnEmptyTextIsAnEntryToo) {
@@ -314,27 +347,23 @@ TEST_F(TForm1AddEntry, CtrlInsertOnTheHexGridOpensIt) {
   EXPECT_EQ(rDialog_->NewEntryKey(), "81");
 }
 
-TEST_F(TForm1AddEntry, AFullKeyLengthIsRefusedAndNothingChanges) {
-  tab_.Counts[1] = 255;
-  tab_.Keys(2)[254] = "01|$02";
-  Select(0, 0, 2, true);
-  script_.ExpectTemplateDialog(res::kAddEntryDialog, [this](TemplateDialog& dialog) {
-    return AnswerTemplateAsUser(dialog, [this](TemplateDialog& d) {
-      Type(d, QStringLiteral("ab"));
-      script_.ExpectMessageBox(
-          QStringLiteral("Tablica jest pełna: najwyżej 255 wpisów każdej długości."));
-      Key(d, Qt::Key_Return);
+TEST_F(TForm1AddEntry, AKeyLengthTakesAnEntryHoweverManyItHolds) {
+  for (const std::size_t count : {std::size_t{255}, std::size_t{256}, std::size_t{7000}}) {
+    SCOPED_TRACE(count);
+    tab_.Counts[1] = count;
+    tab_.Keys(2)[count - 1] = "01|$02";
+    Select(0, 0, 2, true);
+    ExpectDialog([](TemplateDialog& dialog) {
+      Type(dialog, QStringLiteral("ab"));
+      Key(dialog, Qt::Key_Return);
     });
-  });
-  Trigger();
-  EXPECT_EQ(tab_.Count(2), 255u);
-  EXPECT_EQ(tab_.Keys(2)[254], "01|$02");
-  EXPECT_TRUE(application_->isEnabled());
-  // The other key lengths still take entries.
-  Select(0, 0, 1);
-  ExpectDialog([](TemplateDialog& dialog) { Key(dialog, Qt::Key_Return); });
-  Trigger();
-  EXPECT_EQ(tab_.Keys(1)[tab_.Count(1) - 1], "81");
+    Trigger();
+    ASSERT_EQ(tab_.Count(2), count + 1);
+    EXPECT_EQ(tab_.Keys(2)[count - 1], "01|$02");
+    EXPECT_EQ(tab_.Keys(2)[count], "81|$40");
+    EXPECT_EQ(LastText(2), "ab");
+    EXPECT_TRUE(application_->isEnabled());
+  }
 }
 
 TEST_F(TForm1AddEntry, TheMainWindowKeepsTakingInputWhileTheDialogIsUp) {

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
+#include "tools/messages.h"
 #include "widgets/cp1250.h"
 
 namespace vexil::testing {
@@ -221,16 +222,42 @@ TEST_F(TForm1Open, RomWithTableBesideLoadsIt) {
   EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("a<bc>#############"));
 }
 
-TEST_F(TForm1Open, TableWithTooManyEntriesSaysHowManyWereLeftOut) {
+TEST_F(TForm1Open, EveryEntryOfATableIsTakenWithoutAWord) {
   const QString path = WriteRom(QStringLiteral("big.gb"), Letters(0x40));
-  std::string table;
-  for (int i = 0; i < 258; ++i) table += "41=x\r\n";
-  WriteFile(QStringLiteral("big.tbl"), table);
-  script_.ExpectOpenFile(path).ExpectMessageBox(QStringLiteral(
-      "Pominięto 3 wpisów: tablica mieści 255 wpisów każdej długości i 20 zakładek."));
-  TriggerOpen();
-  EXPECT_TRUE(Form().FileOpen());
-  EXPECT_EQ(tab_.Counts[0], 255);
+  for (const int entries : {255, 256, 7000}) {
+    SCOPED_TRACE(entries);
+    std::string table;
+    for (int i = 0; i < entries; ++i) table += i == entries - 1 ? "41=x\r\n" : "41=y\r\n";
+    // Also as many two-byte entries, which the one-byte ones must not crowd out.
+    for (int i = 0; i < entries; ++i) table += "4142=z\r\n";
+    WriteFile(QStringLiteral("big.tbl"), table);
+    // No message box: the script fails on one nobody expected.
+    script_.ExpectOpenFile(path);
+    TriggerOpen();
+    ASSERT_TRUE(Form().FileOpen());
+    EXPECT_EQ(tab_.Count(1), static_cast<std::size_t>(entries));
+    EXPECT_EQ(tab_.Count(2), static_cast<std::size_t>(entries));
+    EXPECT_EQ(tab_.Texts(1)[static_cast<std::size_t>(entries - 1)].view(), "x");
+  }
+}
+
+TEST_F(TForm1Open, BookmarksPastTheTwentiethAreLeftOutAndSaidSo) {
+  const QString path = WriteRom(QStringLiteral("big.gb"), Letters(0x40));
+  for (const int bookmarks : {20, 21, 25}) {
+    SCOPED_TRACE(bookmarks);
+    std::string table = "41=A\r\n";
+    for (int i = 0; i < bookmarks; ++i) table += "(" + std::to_string(i) + "h)mark\r\n";
+    WriteFile(QStringLiteral("big.tbl"), table);
+    script_.ExpectOpenFile(path);
+    if (bookmarks > 20) {
+      script_.ExpectMessageBox(QString::fromUtf8(
+          Format(kLinesLeftOutText.Polish, {std::to_string(bookmarks - 20)})));
+    }
+    TriggerOpen();
+    ASSERT_TRUE(Form().FileOpen());
+    EXPECT_EQ(tab_.Counts[4], 20u);
+    EXPECT_EQ(tab_.Count(1), 1u);
+  }
 }
 
 TEST_F(TForm1Open, OpeningAgainRefillsTheFirstPage) {

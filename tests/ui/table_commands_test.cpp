@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "table/table_file.h"
 #include "tests/ui/form1_fixture.h"
+#include "tools/messages.h"
 
 namespace vexil::testing {
 namespace {
@@ -125,8 +126,7 @@ TEST_F(TForm1Table, TableWithTooManyBookmarksSaysSo) {
   for (int i = 0; i < 22; ++i) table.append("(").append(std::to_string(i)).append("h)mark\r\n");
   WriteFile(QStringLiteral("marks.tbl"), table);
   script_.ExpectOpenFile(Path(QStringLiteral("marks.tbl")))
-      .ExpectMessageBox(QStringLiteral(
-          "Pominięto 2 wpisów: tablica mieści 255 wpisów każdej długości i 20 zakładek."));
+      .ExpectMessageBox(QString::fromUtf8(Format(kLinesLeftOutText.Polish, {"2"})));
   Item("OtwTablice1")->trigger();
   EXPECT_EQ(tab_.Counts[4], 20);
   EXPECT_TRUE(Form().TableLoaded());

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/support/real_tables.h"
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
 #include "tests/widgets/support/label_fit.h"
@@ -473,32 +474,92 @@ TEST_F(TfmETableTest, AShortKeyIsRefusedByItsRowAndNothingOfTheViewIsStored) {
   EXPECT_EQ(Key(3, 1), "");
 }
 
-TEST_F(TfmETableTest, MoreThan255RowsAreRefusedAtThe256th) {
-  for (int k = 0; k < 255; ++k) {
-    tab_.Keys(2)[static_cast<std::size_t>(k)] = "00|$01";
-    tab_.Texts(2)[static_cast<std::size_t>(k)] = std::to_string(k);
+TEST_F(TfmETableTest, AViewOfAnyNumberOfRowsIsApplied) {
+  for (const std::size_t count : {std::size_t{255}, std::size_t{256}, std::size_t{7000}}) {
+    SCOPED_TRACE(count);
+    tab_.Counts[1] = count - 1;
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+      tab_.Keys(2)[k] = "00|$01";
+      tab_.Texts(2)[k] = vexil::EntryText(std::to_string(k));
+    }
+    Edit([&](TfmETable& f) {
+      Click(f.Button5);
+      ASSERT_EQ(List().DataRowCount(), static_cast<int>(count - 1));
+      AddRow(QStringLiteral("0203"), QStringLiteral("last"));
+      ASSERT_EQ(List().DataRowCount(), static_cast<int>(count));
+      Click(f.Button3);  // no message box: the script fails on one
+      EXPECT_TRUE(f.EditApplied());
+      Click(f.Button2);
+    });
+    ASSERT_EQ(tab_.Count(2), count);
+    EXPECT_EQ(Key(2, static_cast<int>(count) - 2), "00|$01");
+    EXPECT_EQ(Key(2, static_cast<int>(count) - 1), "02|$03");
+    EXPECT_EQ(EntryText(2, static_cast<int>(count) - 1), "last");
   }
-  tab_.Counts[1] = 255;
+}
+
+// --- texts in the table's encoding -------------------------------------------------------------
+
+TEST_F(TfmETableTest, AJapaneseTableShowsItsTextsAndTakesTypedOnes) {
+  const fixtures::TableFixture japanese = fixtures::JapaneseTable();
+  WriteFile(QStringLiteral("game.tbl"), japanese.FileText());
+  Open(WriteRom(QStringLiteral("game.gb"), Letters(0x400)));
+  ASSERT_EQ(tab_.Encoding, TextEncoding::Utf8);
   Edit([&](TfmETable& f) {
+    EXPECT_EQ(f.Name->text(), QStringLiteral("Japanese"));
+    // One-byte view: half-width katakana stand as they are.
+    ASSERT_EQ(List().DataRowCount(), 158);
+    EXPECT_EQ(List().Key(0x21 + 1), QStringLiteral("41"));
+    EXPECT_EQ(List().Value(95 + 1), QStringLiteral("｡"));
     Click(f.Button5);
-    ASSERT_EQ(List().DataRowCount(), 255);
-    AddRow(QStringLiteral("0203"), QStringLiteral("one too many"));
-    ASSERT_EQ(List().DataRowCount(), 256);
-    script_.ExpectMessageBox(
-        QStringLiteral("Wiersz 256: widok ma 256 wierszy, a tablica mieści najwyżej 255 wpisów "
-                       "każdej długości. Zapisano tylko nazwę tablicy."));
+    ASSERT_EQ(List().DataRowCount(), 6879);
+    EXPECT_EQ(List().Key(1), QStringLiteral("8140"));
+    EXPECT_EQ(List().Value(1), QStringLiteral("一"));
+    // Keys keep the letter case the file gave.
+    const int lower = static_cast<int>(std::find_if(japanese.entries.begin(), japanese.entries.end(),
+                                                    [](const fixtures::TableEntry& e) {
+                                                      return e.key == "8b40";
+                                                    }) -
+                                       japanese.entries.begin()) -
+                      158 + 1;
+    EXPECT_EQ(List().Key(lower), QStringLiteral("8b40"));
+    TypeCell(1, 1, QStringLiteral("かな"));
+    TypeCell(1, 2, QStringLiteral("漢字"));
     Click(f.Button3);
-    EXPECT_EQ(List().Row(), 256);
-    // Deleting the row makes the view fit again.
-    List().setFocus();
-    Press(Qt::Key_Delete, Qt::ControlModifier);
-    Click(f.Button3);
-    EXPECT_TRUE(f.EditApplied());
-    Click(f.Button2);
+    Click(f.Button1);
   });
-  EXPECT_EQ(tab_.Count(2), 255u);
-  EXPECT_EQ(Key(2, 254), "00|$01");
-  EXPECT_EQ(Key(2, 255), "");
+  EXPECT_EQ(tab_.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(tab_.Count(2), 6879u);
+  EXPECT_EQ(EntryText(2, 0), "かな");
+  EXPECT_EQ(EntryText(2, 1), "漢字");
+  EXPECT_EQ(EntryText(2, 2), japanese.entries[158 + 2].text);
+  EXPECT_EQ(Key(2, 0), "81|$40");
+}
+
+TEST_F(TfmETableTest, ACharacterWindows1250LacksMakesTheTableUtf8) {
+  OpenGame();
+  ASSERT_EQ(tab_.Encoding, TextEncoding::Cp1250);
+  Edit([&](TfmETable& f) {
+    // Polish first: it fits, and the table would stay as it is.
+    TypeCell(1, 1, QStringLiteral("ł"));
+    Click(f.Button3);
+    EXPECT_EQ(tab_.Encoding, TextEncoding::Cp1250);
+    EXPECT_EQ(EntryText(1, 0), "\xB3");
+    TypeCell(1, 2, QStringLiteral("ж"));
+    Click(f.Button3);
+    Click(f.Button1);
+  });
+  EXPECT_EQ(tab_.Encoding, TextEncoding::Utf8);
+  // The texts stored before, in this view and in the others, went along.
+  EXPECT_EQ(EntryText(1, 0), "ł");
+  EXPECT_EQ(EntryText(1, 1), "ж");
+  EXPECT_EQ(EntryText(1, 2), "C");
+  EXPECT_EQ(EntryText(2, 0), "the");
+  EXPECT_EQ(std::string(tab_.TableName.view()), "Gra");
+  // Saved, the table file is UTF-8 now.
+  Item("SaveTable1")->trigger();
+  const std::string saved = ReadAll(Path(QStringLiteral("game.tbl")));
+  EXPECT_NE(saved.find("\r\n41=\xC5\x82\r\n42=\xD0\xB6\r\n"), std::string::npos) << saved;
 }
 
 // --- "&OK" and the main window -----------------------------------------------------------------

@@ -14,11 +14,10 @@
 #include <algorithm>
 #include <array>
 
-#include "widgets/cp1250.h"
-#include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
 #include "widgets/form_keys.h"
 #include "widgets/interaction.h"
+#include "widgets/table_text.h"
 
 namespace vexil {
 
@@ -85,7 +84,8 @@ TFDialog::TFDialog(Interaction& interaction, QWidget* parent)
   FindText->setFrame(false);
   FindText->setFont(NamedFont(QStringLiteral("Small Fonts"), 9));
   FindText->setMaxLength(kMaxTextLength);
-  FindText->setValidator(new Cp1250Validator(FindText));
+  validator_ = new TableTextValidator(TextEncoding::Cp1250, FindText);
+  FindText->setValidator(validator_);
 
   // The buttons name only their face; the height is the window's.
   const QFont buttonFont = NamedFont(QStringLiteral("Small Fonts"), kButtonFontHeight);
@@ -130,10 +130,12 @@ TFDialog::TFDialog(Interaction& interaction, QWidget* parent)
 
 int TFDialog::ShowPrompt(const QString& caption, std::string_view initialText,
                          const QString& findCaption, const QString& findNextCaption,
-                         bool showDataType, std::uint8_t mode, bool nameLabel) {
+                         bool showDataType, std::uint8_t mode, bool nameLabel,
+                         TextEncoding encoding) {
   setWindowTitle(caption);
+  validator_->SetEncoding(encoding);
   // Before the mode: a change runs FindTextChange under the previous call's mode.
-  FindText->setText(FromCp1250(initialText));
+  FindText->setText(FromTableText(initialText, encoding));
   BFind->setText(findCaption);
   BFindNext->setText(findNextCaption);
   FitCaption(*BFind);
@@ -156,7 +158,7 @@ void TFDialog::SetHexChecked(bool checked) {
 }
 
 std::string TFDialog::EnteredText() const {
-  return ToCp1250(FindText->text());
+  return ToTableText(FindText->text(), validator_->Encoding());
 }
 
 bool TFDialog::HexChecked() const {

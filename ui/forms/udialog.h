@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_encoding.h"
+
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -25,6 +27,7 @@ class QShowEvent;
 namespace vexil {
 
 class Interaction;
+class TableTextValidator;
 
 class TFDialog : public QDialog {
   Q_OBJECT
@@ -49,18 +52,18 @@ class TFDialog : public QDialog {
   QRadioButton* txt = nullptr;
 
   // --- commands ------------------------------------------------------------------------------
-  // Sets the caption, the text (Windows-1250; the change handler sees it under the previous
+  // Sets the caption, the text (in `encoding`; the change handler sees it under the previous
   // call's mode), the button captions, whether the data type and the second button show, the
   // mode, the height and the label; then runs the form modally through the interaction seam and
-  // gives its result.
+  // gives its result. The edit keeps only what `encoding` can hold.
   int ShowPrompt(const QString& caption, std::string_view initialText, const QString& findCaption,
                  const QString& findNextCaption, bool showDataType, std::uint8_t mode,
-                 bool nameLabel);
+                 bool nameLabel, TextEncoding encoding = TextEncoding::Cp1250);
   // Checking "hex" while it was unchecked runs hexClick; false checks "text".
   void SetHexChecked(bool checked);
 
   // --- queries -------------------------------------------------------------------------------
-  // The edit's text in Windows-1250.
+  // The edit's text in the encoding the last call named.
   std::string EnteredText() const;
   bool HexChecked() const;
   // 1 turns the hexadecimal typing aid on; every other value leaves it off.
@@ -89,6 +92,7 @@ class TFDialog : public QDialog {
   void reject() override;  // the close box and the system menu give 2
 
   Interaction& interaction_;
+  TableTextValidator* validator_ = nullptr;
   std::uint8_t promptMode_ = 0;
   int formHeight_ = kHeightWithDataType;
 };

@@ -12,11 +12,10 @@
 
 #include "table/tab.h"
 #include "table/table_edit.h"
-#include "widgets/cp1250.h"
-#include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
 #include "widgets/form_keys.h"
 #include "widgets/interaction.h"
+#include "widgets/table_text.h"
 #include "widgets/value_list_editor.h"
 
 namespace vexil {
@@ -36,19 +35,11 @@ QString Counted(std::size_t n, const QString& one, const QString& few, const QSt
 }
 
 QString RefusalText(const ApplyRefusal& refusal) {
-  QString reason;
-  if (refusal.Why == ApplyRefusal::Reason::ShortKey) {
-    reason = QStringLiteral("klucz musi mieć co najmniej %1 %2")
-                 .arg(refusal.KeyLength)
-                 .arg(Counted(refusal.KeyLength, QStringLiteral("znak"), QStringLiteral("znaki"),
-                              QStringLiteral("znaków")));
-  } else {
-    reason = QStringLiteral("widok ma %1 %2, a tablica mieści najwyżej %3 wpisów każdej długości")
-                 .arg(refusal.Rows)
-                 .arg(Counted(refusal.Rows, QStringLiteral("wiersz"), QStringLiteral("wiersze"),
-                              QStringLiteral("wierszy")))
-                 .arg(kMaxEntriesPerLength);
-  }
+  const QString reason =
+      QStringLiteral("klucz musi mieć co najmniej %1 %2")
+          .arg(refusal.KeyLength)
+          .arg(Counted(refusal.KeyLength, QStringLiteral("znak"), QStringLiteral("znaki"),
+                       QStringLiteral("znaków")));
   return QStringLiteral("Wiersz %1: %2. Zapisano tylko nazwę tablicy.")
       .arg(refusal.Row)
       .arg(reason);
@@ -85,7 +76,8 @@ TfmETable::TfmETable(Tab& tab, Interaction& interaction, QWidget* parent)
   Name->setGeometry(52, 2, 149, 15);
   Name->setFrame(false);
   Name->setMaxLength(static_cast<int>(kTableNameMax));
-  Name->setValidator(new Cp1250Validator(Name));
+  // Whatever is typed can be stored: a character Windows-1250 lacks makes the table UTF-8.
+  Name->setValidator(new TableTextValidator(TextEncoding::Utf8, Name));
 
   Button4 = MakeButton(this, "Button4", QStringLiteral("DTE1"), 0, 20, 40, 17);
   Button5 = MakeButton(this, "Button5", QStringLiteral("DTE2"), 40, 20, 40, 17);
@@ -102,6 +94,7 @@ TfmETable::TfmETable(Tab& tab, Interaction& interaction, QWidget* parent)
   ETable->SetColWidth(ValueListEditor::kValueCol, 128);
   ETable->SetDefaultRowHeight(13);
   ETable->SetFixedColor(kSkyBlue);
+  ETable->SetTextEncoding(TextEncoding::Utf8);
 
   Button1 = MakeButton(this, "Button1", QStringLiteral("&OK"), 0, 340, 60, 21);
   Button3 = MakeButton(this, "Button3", QStringLiteral("&Zastosuj"), 64, 340, 60, 21);
@@ -132,7 +125,7 @@ TfmETable::TfmETable(Tab& tab, Interaction& interaction, QWidget* parent)
 
 void TfmETable::FormShow() {
   Button4Click();
-  Name->setText(FromCp1250(tab_.TableName.view()));
+  Name->setText(FromTableText(tab_.TableName.view(), tab_.Encoding));
   editApplied_ = false;
 }
 
@@ -154,9 +147,11 @@ void TfmETable::Button8Click() {
 
 void TfmETable::ShowView(int view) {
   ETable->SetTag(view);
+  const std::vector<EditRow> texts = ViewRows(tab_, view);
   std::vector<ValueListRow> rows;
-  for (const EditRow& row : ViewRows(tab_, view)) {
-    rows.push_back({FromCp1250(row.Key), FromCp1250(row.Value)});
+  rows.reserve(texts.size());
+  for (const EditRow& row : texts) {
+    rows.push_back({FromTableText(row.Key, tab_.Encoding), FromTableText(row.Value, tab_.Encoding)});
   }
   ETable->SetRows(rows);
 }
@@ -164,12 +159,28 @@ void TfmETable::ShowView(int view) {
 void TfmETable::Button3Click() {
   ETable->CommitEdit();
   ETable->DropEmptyAddedRow();
+  const std::vector<ValueListRow> typed = ETable->Rows();
+  const std::string name = ToTableText(Name->text(), TextEncoding::Utf8);
   std::vector<EditRow> rows;
-  for (const ValueListRow& row : ETable->Rows()) {
-    rows.push_back({ToCp1250(row.Key), ToCp1250(row.Value)});
+  rows.reserve(typed.size());
+  for (const ValueListRow& row : typed) {
+    rows.push_back({ToTableText(row.Key, TextEncoding::Utf8),
+                    ToTableText(row.Value, TextEncoding::Utf8)});
+  }
+  // One character Windows-1250 lacks anywhere makes the whole table UTF-8, before any text is
+  // stored in the old encoding.
+  if (tab_.Encoding == TextEncoding::Cp1250) {
+    bool fits = FitsCp1250(name);
+    for (std::size_t r = 0; r < rows.size() && fits; ++r)
+      fits = FitsCp1250(rows[r].Key) && FitsCp1250(rows[r].Value);
+    if (!fits) ConvertTableToUtf8(tab_);
+  }
+  for (EditRow& row : rows) {
+    row.Key = TextForTable(tab_, row.Key);
+    row.Value = TextForTable(tab_, row.Value);
   }
   const std::optional<ApplyRefusal> refusal =
-      ApplyView(tab_, ETable->Tag(), ToCp1250(Name->text()), rows);
+      ApplyView(tab_, ETable->Tag(), TextForTable(tab_, name), rows);
   if (refusal) {
     interaction_.ShowMessage(RefusalText(*refusal));
     // Straight to the row to put right.

@@ -6,10 +6,11 @@
 // the close box just close.
 //
 // Every opening starts in the "DTE1" view with nothing applied. Rows typed in a view are lost
-// when another view is chosen before "&Zastosuj". A view the table cannot hold (more than 255
-// rows, a key shorter than its bytes) is refused with a message naming its first such row: the
-// name is stored first and stays stored, the rows are not. Escape only ends a cell's edit; Enter
-// outside an edit is "&OK", the default button.
+// when another view is chosen before "&Zastosuj". A view takes any number of rows; one with a key
+// shorter than its bytes is refused with a message naming its first such row: the name is stored
+// first and stays stored, the rows are not. Texts are shown and stored in the table's encoding;
+// any character may be typed, and one that Windows-1250 lacks makes a Windows-1250 table UTF-8.
+// Escape only ends a cell's edit; Enter outside an edit is "&OK", the default button.
 #pragma once
 
 #include <QDialog>

@@ -4,18 +4,55 @@
 #include <QKeyEvent>
 
 #include <limits>
+#include <optional>
 
 #include "rom/rom_image.h"
 #include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/main/page_layout.h"
-#include "widgets/cp1250.h"
-#include "widgets/cp1250_validator.h"
 #include "widgets/fonts.h"
 #include "widgets/interaction.h"
+#include "widgets/table_text.h"
 
 namespace vexil {
+
+namespace {
+
+// Where the encoder's greedy scan (EncodeTypedText) finds no entry and would skip a character:
+// its first byte, or nothing when every character is written.
+std::optional<std::size_t> FirstUnwrittenByte(const Tab& tab, std::string_view text) {
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t matched = 0;
+    for (int n = 4; n >= 1 && matched == 0; --n) {
+      for (std::size_t k = 0; k < tab.Count(n); ++k) {
+        const std::string_view entryText = tab.Texts(n)[k];
+        if (!entryText.empty() && TextMatchesAt(text, entryText, p)) {
+          matched = entryText.size();
+          break;
+        }
+      }
+    }
+    if (matched == 0) return p;
+    p += matched;
+  }
+  return std::nullopt;
+}
+
+// The position in `text` of the character whose encoding starts at byte `byte`.
+qsizetype CharacterAtByte(const QString& text, std::size_t byte, TextEncoding encoding) {
+  std::size_t bytes = 0;
+  qsizetype i = 0;
+  while (i < text.size() && bytes < byte) {
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    bytes += ToTableText(QStringView(text).mid(i, length), encoding).size();
+    i += length;
+  }
+  return i;
+}
+
+}  // namespace
 
 TPiszEdit::TPiszEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -43,13 +80,16 @@ TFText::TFText(RomImage& rom, const Tab& tab, const Settings& settings, Interact
   Pisz->setObjectName(QStringLiteral("Pisz"));
   Pisz->setGeometry(0, 0, 150, 21);
   Pisz->setMaxLength(std::numeric_limits<int>::max());  // no limit: the encoder takes any length
-  Pisz->setValidator(new Cp1250Validator(Pisz));
+  validator_ = new TableTextValidator(TextEncoding::Cp1250, Pisz);
+  Pisz->setValidator(validator_);
   Pisz->installEventFilter(this);
   connect(Pisz, &QLineEdit::textChanged, this, [this] { PiszChange(); });
 }
 
 int TFText::ShowTextEdit(std::uint32_t offset) {
   textOffset_ = offset;
+  // Typed in the table's encoding: what it cannot hold no entry could write.
+  validator_->SetEncoding(tab_.Encoding);
   // Closed in any way but Enter, the strip has written nothing.
   writtenCount_ = 0;
   setWindowTitle(QStringLiteral("Edytuj tekst - ") + QString::fromLatin1(HexText(offset, 0)));
@@ -59,7 +99,22 @@ int TFText::ShowTextEdit(std::uint32_t offset) {
 }
 
 void TFText::WstawTextDoRomu(const QString& text) {
-  const std::vector<std::uint8_t> bytes = EncodeTypedText(tab_, ToCp1250(text));
+  const std::string encoded = ToTableText(text, tab_.Encoding);
+  if (const std::optional<std::size_t> unwritten = FirstUnwrittenByte(tab_, encoded)) {
+    const qsizetype at = CharacterAtByte(text, *unwritten, tab_.Encoding);
+    const qsizetype length = at + 1 < text.size() && text[at].isHighSurrogate() ? 2 : 1;
+    MessageRequest refusal;
+    refusal.text = QStringLiteral("Żaden wpis tablicy nie zapisuje znaku \"%1\" (znak %2 tekstu): "
+                                  "nic nie zapisano.")
+                       .arg(text.mid(at, length))
+                       .arg(QStringView(text).left(at).toUcs4().size() + 1);
+    refusal.caption = QStringLiteral("Błąd!");
+    refusal.buttons = QMessageBox::Ok;
+    interaction_.ShowMessageBox(refusal);
+    Pisz->setSelection(static_cast<int>(at), static_cast<int>(length));
+    return;
+  }
+  const std::vector<std::uint8_t> bytes = EncodeTypedText(tab_, encoded);
   const std::size_t written = rom_.WriteBytes(textOffset_, bytes.data(), bytes.size());
   writtenCount_ = written;
   accept();
@@ -82,7 +137,8 @@ bool TFText::PiszKeyDown(int key) {
 
 void TFText::PiszChange() {
   if (!statusSink_) return;
-  const int length = static_cast<int>(Pisz->text().size());
+  // Characters, not UTF-16 units: a character outside the BMP counts once.
+  const int length = static_cast<int>(QStringView(Pisz->text()).toUcs4().size());
   statusSink_(QString::number(length) + QStringLiteral(" - ") +
               QString::number(int{settings_.LineLength} - length) +
               QStringLiteral(" znaków do \\"));

@@ -17,6 +17,7 @@ namespace vexil {
 
 class Interaction;
 class RomImage;
+class TableTextValidator;
 struct Settings;
 struct Tab;
 
@@ -56,7 +57,9 @@ class TFText : public QDialog {
   // Pisz and places its caret first. Gives the modal result, which callers may ignore.
   int ShowTextEdit(std::uint32_t offset);
   // Encodes the text through the table, writes it from the text offset on (only below the image's
-  // end), records the count and closes the strip.
+  // end), records the count and closes the strip. A text with a character that no entry writes is
+  // refused in the "Błąd!" box naming it: nothing is written, and the strip stays open with the
+  // character selected.
   void WstawTextDoRomu(const QString& text);
 
   // --- queries -------------------------------------------------------------------------------
@@ -78,6 +81,7 @@ class TFText : public QDialog {
   const Settings& settings_;
   Interaction& interaction_;
   StatusSink statusSink_;
+  TableTextValidator* validator_ = nullptr;
   std::uint32_t textOffset_ = 0;
   std::size_t writtenCount_ = 0;
 };

@@ -10,7 +10,7 @@
 #include "ui/forms/udialog.h"
 #include "ui/main/form1.h"
 #include "ui/main/page_layout.h"
-#include "widgets/cp1250.h"
+#include "widgets/table_text.h"
 
 namespace vexil {
 
@@ -31,7 +31,7 @@ void TForm1::ClearBookmarkMenu() {
 
 void TForm1::FillBookmarkMenu() {
   for (std::size_t k = 0; k < tab_.Counts[4] && k < kBookmarkSlots; ++k) {
-    QAction* item = bookmarkMenu_->addAction(FromCp1250(BookmarkCaption(tab_, k)));
+    QAction* item = bookmarkMenu_->addAction(FromTableText(BookmarkCaption(tab_, k), tab_.Encoding));
     // The hint holds the address text, as the file gave it.
     const std::string_view key = tab_.MarkKeys[k];
     item->setData(QByteArray(key.data(), static_cast<qsizetype>(key.size())));
@@ -57,11 +57,13 @@ void TForm1::AddBookMark1Click() {
   const std::string address = HexText(CursorOffset(), view_.AddressDigits);
   TFDialog& prompt = *forms_.FDialog;
   if (prompt.ShowPrompt(QStringLiteral("Dodawanie zakładki do ") + QString::fromLatin1(address), {},
-                        QStringLiteral("&OK"), {}, false, 0, true) != TFDialog::kResultFind) {
+                        QStringLiteral("&OK"), {}, false, 0, true,
+                        TextEncoding::Utf8) != TFDialog::kResultFind) {
     return;
   }
   ClearBookmarkMenu();
-  AddBookmark(tab_, address + "h", prompt.EnteredText());
+  // The name is stored in the table: a character Windows-1250 lacks makes the table UTF-8.
+  AddBookmark(tab_, address + "h", TextForTable(tab_, prompt.EnteredText()));
   FillBookmarkMenu();
 }
 

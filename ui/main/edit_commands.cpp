@@ -10,7 +10,7 @@
 #include "ui/forms/upisz.h"
 #include "ui/main/form1.h"
 #include "ui/main/page_layout.h"
-#include "widgets/cp1250.h"
+#include "widgets/table_text.h"
 #include "widgets/string_grid.h"
 
 namespace vexil {
@@ -22,8 +22,8 @@ void TForm1::RefillPage() {
 }
 
 void TForm1::HEXKeyPress(const QString& text) {
-  // A character the code page cannot hold could never be encoded: it is dropped.
-  const std::string typed = ToCp1250(text);
+  // A character the table's encoding cannot hold could never be encoded: it is dropped.
+  const std::string typed = ToTableText(text, tab_.Encoding);
   if (typed.empty() || typed == std::string(1, '\0')) return;
   TFText& strip = *forms_.FText;
 
@@ -33,11 +33,11 @@ void TForm1::HEXKeyPress(const QString& text) {
     // The selection's text is edited instead of the typed character.
     KopiujtCtrlC1Click();
     codec_.Sync(tab_);
-    strip.Pisz->setText(FromCp1250(DecodeHex(codec_, copyBuffer_, fileOpen_)));
+    strip.Pisz->setText(FromTableText(DecodeHex(codec_, copyBuffer_, fileOpen_), tab_.Encoding));
     copyBuffer_.clear();
   }
   strip.Pisz->SetAutoSelect(false);
-  if (!wide) strip.Pisz->setText(FromCp1250(typed));
+  if (!wide) strip.Pisz->setText(FromTableText(typed, tab_.Encoding));
   strip.Pisz->setCursorPosition(static_cast<int>(strip.Pisz->text().size()));
 
   strip.ShowTextEdit(static_cast<std::uint32_t>(CursorOffset()));

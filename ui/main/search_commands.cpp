@@ -61,9 +61,9 @@ void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) 
   // a character the table lacks was not searched at all (it would match other bytes): say which.
   if (hit >= rom_.RomSize()) {
     if (hexMode) return;
-    if (const std::optional<char> missing = UncoveredCharacter(tab_, text)) {
+    if (const std::optional<std::string> missing = UncoveredCharacter(tab_, text)) {
       ShowRefusal(QString::fromUtf8(
-          Format(kUncoveredCharacterText.Polish, {FromCp1250({&*missing, 1}).toStdString()})));
+          Format(kUncoveredCharacterText.Polish, {EncodedToUtf8(*missing, tab_.Encoding)})));
     }
     return;
   }
@@ -74,9 +74,10 @@ void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) 
 void TForm1::ZnajdtAltF1Click() {
   CommandGuard guard(*this, true);
   TFDialog& prompt = *forms_.FDialog;
+  // The text is the table's: typed in its encoding, searched for through its entries.
   const int result = prompt.ShowPrompt(QStringLiteral("Szukanie"), search_.LastSearchText,
                                        QStringLiteral("Znajdź"), QStringLiteral("Znajdź Następny"),
-                                       true, 0, false);
+                                       true, 0, false, tab_.Encoding);
   const std::string text = prompt.EnteredText();
   // "Znajdź" searches the whole image; the second button, or closing the prompt, goes on as F3
   // does.

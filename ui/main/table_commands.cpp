@@ -66,6 +66,8 @@ void TForm1::SaveTable1Click() {
     // Without a ROM name there is no folder or base name for the table.
     if (romFileName_.isEmpty()) return;
     tab_.TableFile = ChangeFileExt(NativePath(romFileName_), ".tbl").string();
+    // A table no file gave is written as UTF-8, which holds every character it may come to hold.
+    ConvertTableToUtf8(tab_);
   }
   tableLoaded_ = true;
   SaveTable(tab_, tab_.TableFile);

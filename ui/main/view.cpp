@@ -13,7 +13,7 @@
 #include "table/tab.h"
 #include "ui/main/form1.h"
 #include "ui/main/page_layout.h"
-#include "widgets/cp1250.h"
+#include "widgets/table_text.h"
 #include "widgets/string_grid.h"
 
 namespace vexil {
@@ -114,7 +114,7 @@ void TForm1::ShowTextPage(int top) {
     const std::size_t separator = rest.find(kRowSeparator);
     const std::string_view piece = rest.substr(0, separator);
     rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
-    const QString text = FromCp1250(piece);
+    const QString text = FromTableText(piece, tab_.Encoding);
     const int width = metrics.horizontalAdvance(text);
     // The column only ever grows, so a long row once seen keeps the scroll bar.
     if (width > TEXT->ColWidth(0) - 2) TEXT->SetColWidth(0, width + 10);
@@ -168,7 +168,7 @@ void TForm1::HEXDrawCell(int col, int row, const QRect& rect, CellState state, Q
   const QFontMetrics metrics(TEXT->font());
   auto width = [&](int first, int endCol) {
     return metrics.horizontalAdvance(
-        FromCp1250(DecodeHex(codec_, RowHexText(first, endCol), fileOpen_)));
+        FromTableText(DecodeHex(codec_, RowHexText(first, endCol), fileOpen_), tab_.Encoding));
   };
   const int w1 = width(0, view_.CursorCol);
   const int w2 = width(view_.CursorCol, view_.CursorCol + 1);

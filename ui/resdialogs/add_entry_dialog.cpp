@@ -10,7 +10,7 @@
 namespace vexil {
 namespace {
 
-// The edit is read through a buffer of 21, its terminating zero included.
+// The edit is read through a buffer of 21 characters, its terminating zero included.
 constexpr std::size_t kTextBuffer = kEntryTextMax + 1;
 
 }  // namespace
@@ -28,13 +28,14 @@ bool RDialog::AddEntryDialogProc(TemplateDialog& dialog, const DialogEvent& even
   switch (event.message) {
     case DialogMessage::ShowWindow:
       dialog.SetItemText(res::kAddEntryKey, newEntryKey_);
+      // Any character may be typed: one that Windows-1250 lacks makes the table UTF-8.
+      dialog.SetItemEncoding(res::kAddEntryText, TextEncoding::Utf8);
       break;
     case DialogMessage::Command:
       if (event.CommandId() == res::kOk) {
-        const std::string text = dialog.ItemText(res::kAddEntryText, kTextBuffer);
-        if (AddTableEntry(tab_, newEntryKey_, text) == AddEntryResult::Full) {
-          interaction_.ShowMessage(QString::fromUtf8(kTableFullMessage));
-        }
+        const std::string text =
+            dialog.ItemText(res::kAddEntryText, kTextBuffer, TextEncoding::Utf8);
+        AddTableEntry(tab_, newEntryKey_, TextForTable(tab_, text));
         CloseResourceDialog(dialog);
       } else if (event.CommandId() == res::kCancel) {
         CloseResourceDialog(dialog);

@@ -19,9 +19,6 @@ class FileDialog;
 class Interaction;
 struct Tab;
 
-inline constexpr char kTableFullMessage[] =
-    "Tablica jest pełna: najwyżej 255 wpisów każdej długości.";
-
 class RDialog {
  public:
   RDialog(Tab& tab, Interaction& interaction);
