@@ -9,6 +9,10 @@
 // the lines one after another (InsertLines::All). Whatever the plan, it never writes outside the
 // image or the range.
 //
+// Tables are Windows-1250 or UTF-8 (a byte decides), and keys may be written in lowercase. In a
+// UTF-8 table a character is a UTF-8 character (a lone byte where the text is not well-formed),
+// and a fault's column counts such characters.
+//
 // Round trip (odd first byte): a random image and a random table, a range marked on its rows
 // (the end mark sometimes past the image, as a stale mark leaves it), dumped, the dump holding a
 // line for every 20-row block it takes to cover the marked rows (none beginning past the image's
@@ -23,8 +27,7 @@
 //     entry decodes again, so what was written is not one form per entry;
 //   - two entries that can match whose written forms read back as other bytes: the same text for
 //     other bytes (the reading takes the first one-byte entry with that text, then the first of
-//     two bytes, and so on), a multi-byte entry whose text a shorter entry also has, or a key with
-//     digits other than uppercase hex ("4a") whose text another entry writes;
+//     two bytes, and so on), or a multi-byte entry whose text a shorter entry also has;
 //   - a key of another shape than its length's pairs joined by "|$": the dump can match it on
 //     fewer or more bytes than the reading writes back.
 // For such tables only the plan's agreement with the model is checked.
@@ -43,6 +46,7 @@
 
 #include "fuzz/support/check.h"
 #include "platform/errors.h"
+#include "platform/text_encoding.h"
 #include "table/codec.h"
 #include "table/tab.h"
 #include "tools/dump.h"
@@ -54,6 +58,7 @@ using vexil::InsertFaultKind;
 using vexil::InsertPlan;
 using vexil::InsertResult;
 using vexil::Tab;
+using vexil::TextEncoding;
 using vexil::fuzz::Escape;
 using vexil::fuzz::Reader;
 using vexil::fuzz::Require;
@@ -76,21 +81,34 @@ std::string Describe(const Tab& tab) {
   return out;
 }
 
-// Characters of texts: mostly letters, now and then one that the forms care about (never in
-// careful tables).
-char TextChar(Reader& in, bool careful) {
+std::string EncodingName(const Tab& tab) {
+  return tab.Encoding == TextEncoding::Utf8 ? "UTF-8 table\n" : "Windows-1250 table\n";
+}
+
+// Characters of texts: mostly letters (in a UTF-8 table now and then one of two to four bytes),
+// now and then one that the forms care about (never in careful tables). A Windows-1250 table's
+// letters include two of its upper half, whose bytes are no UTF-8 of their own.
+std::string TextChar(Reader& in, bool careful, TextEncoding encoding) {
   static constexpr char kPlain[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ,.\xB9\xEA";
+  static constexpr const char* kWide[] = {"\xC3\xA9", "\xC5\xBC", "\xE3\x81\x82",
+                                          "\xE3\x81\x84", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80"};
   static constexpr char kSpecial[] = "<>$|#!\r\n\x1A\0ENDE";
   const std::uint8_t c = in.Byte();
-  if (careful || c < 200) return kPlain[c % (sizeof kPlain - 1)];
-  return kSpecial[c % (sizeof kSpecial - 1)];
+  if (encoding == TextEncoding::Utf8) {
+    if (c >= 150 && (careful || c < 200)) return kWide[c % std::size(kWide)];
+    if (careful || c < 200) return std::string(1, kPlain[c % (sizeof kPlain - 3)]);
+  } else if (careful || c < 200) {
+    return std::string(1, kPlain[c % (sizeof kPlain - 1)]);
+  }
+  return std::string(1, kSpecial[c % (sizeof kSpecial - 1)]);
 }
 
 bool HasText(const Tab& tab, std::string_view text) {
+  const vexil::EntryText kept(text);  // as the record cuts it
   for (int n = 1; n <= 4; ++n) {
     for (std::size_t k = 0; k < tab.Count(n); ++k) {
-      if (tab.Texts(n)[k].view() == text) return true;
+      if (tab.Texts(n)[k].view() == kept.view()) return true;
     }
   }
   return false;
@@ -98,7 +116,6 @@ bool HasText(const Tab& tab, std::string_view text) {
 
 void AddEntry(Tab& tab, int n, std::string key, std::string text) {
   const auto index = static_cast<std::size_t>(n - 1);
-  if (tab.Counts[index] >= vexil::kMaxEntriesPerLength) return;
   tab.Keys(n)[tab.Counts[index]] = std::move(key);
   tab.Texts(n)[tab.Counts[index]] = text;
   ++tab.Counts[index];
@@ -113,11 +130,15 @@ std::string MakeKey(Reader& in, int n, const Bytes& palette, bool careful) {
     const std::uint8_t b = palette.empty() ? in.Byte() : palette[in.Below(palette.size())];
     key += Hex2(b);
   }
-  if (shape >= (careful ? 254 : 240)) {
+  if (shape >= 200 && shape < 240) {
+    // Lowercase digits, as many tables write them: they match as the uppercase ones.
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c + 32) : c; });
+  } else if (shape >= (careful ? 254 : 240)) {
     // Digits that never match a token, or a key of another shape.
     if (shape % 2 == 0) {
-      std::transform(key.begin(), key.end(), key.begin(),
-                     [](char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c + 32) : c; });
+      std::replace(key.begin(), key.end(), '0', 'g');
+      if (key.find('g') == std::string::npos) key[0] = 'x';
     } else {
       key = key.substr(0, key.size() > 2 ? key.size() - 3 : 1);
     }
@@ -129,18 +150,20 @@ std::string MakeKey(Reader& in, int n, const Bytes& palette, bool careful) {
 // twice, so that most of their cases can round-trip.
 Tab MakeTable(Reader& in, const Bytes& palette) {
   Tab tab;
-  const bool careful = in.Byte() % 2 == 0;
+  const std::uint8_t kind = in.Byte();
+  const bool careful = kind % 2 == 0;
+  tab.Encoding = kind % 4 >= 2 ? TextEncoding::Utf8 : TextEncoding::Cp1250;
   for (int n = 1; n <= 4; ++n) {
     const std::uint8_t count = in.Byte();
-    // Now and then a full one-byte length, otherwise a few entries.
-    const std::size_t entries = n == 1 && count >= 240 ? 255 : count % (n == 1 ? 24 : 8);
+    // Now and then more one-byte entries than there are bytes, otherwise a few entries.
+    const std::size_t entries = n == 1 && count >= 240 ? 300 : count % (n == 1 ? 24 : 8);
     for (std::size_t k = 0; k < entries; ++k) {
       std::string key = MakeKey(in, n, palette, careful);
       const std::uint8_t lengthByte = in.Byte();
       const std::size_t length = lengthByte < 160 ? 1 : lengthByte % 22;
       std::string text;
-      for (std::size_t i = 0; i < length; ++i) text += TextChar(in, careful);
-      if (careful && HasText(tab, std::string_view(text).substr(0, vexil::kEntryTextMax))) continue;
+      for (std::size_t i = 0; i < length; ++i) text += TextChar(in, careful, tab.Encoding);
+      if (careful && HasText(tab, text)) continue;
       AddEntry(tab, n, std::move(key), std::move(text));
     }
   }
@@ -161,12 +184,9 @@ bool ProperKey(std::string_view key, int n) {
   return true;
 }
 
-bool HasUpperOnly(std::string_view key) {
-  return std::none_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'f'; });
-}
-
+// The key's bytes; lowercase digits are worth what uppercase ones are, other characters 0.
 Bytes KeyBytes(std::string_view key, int n) {
-  const std::string digits = vexil::PlainKeyOf(key);
+  const std::string digits = vexil::PlainKeyOf(vexil::MatchKeyOf(key));
   Bytes out;
   for (int i = 0; i < n; ++i) out.push_back(vexil::HexPairValue(digits, 2 * i + 1));
   return out;
@@ -182,9 +202,10 @@ std::optional<Bytes> NameBytes(const Tab& tab, std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<Bytes> CharBytes(const Tab& tab, char c) {
+// The first one-byte entry whose whole text is the character.
+std::optional<Bytes> CharBytes(const Tab& tab, std::string_view character) {
   for (std::size_t k = 0; k < tab.Count(1); ++k) {
-    if (tab.Texts1[k].view() == std::string_view(&c, 1)) return KeyBytes(tab.Keys1[k], 1);
+    if (tab.Texts1[k].view() == character) return KeyBytes(tab.Keys1[k], 1);
   }
   return std::nullopt;
 }
@@ -246,13 +267,14 @@ RefReading ReferenceInsert(const Tab& tab, std::string_view text) {
         continue;
       }
     }
-    const std::optional<Bytes> bytes = CharBytes(tab, text[p]);
+    const std::size_t length = vexil::CharacterLength(text, p, tab.Encoding);
+    const std::optional<Bytes> bytes = CharBytes(tab, text.substr(p, length));
     if (!bytes) {
-      out.fault = RefFault{InsertFaultKind::Character, p, 1};
+      out.fault = RefFault{InsertFaultKind::Character, p, length};
       break;
     }
     append(*bytes);
-    ++p;
+    p += length;
   }
   return out;
 }
@@ -357,7 +379,7 @@ bool PrintableAscii(std::string_view text) {
 
 // The plan agrees with the model: the same answer, and from the range on the same start, room and
 // bytes; a refusal for text names the model's first fault.
-void CheckAgainstModel(const InsertPlan& plan, const ModelPlan& model,
+void CheckAgainstModel(const Tab& tab, const InsertPlan& plan, const ModelPlan& model,
                        const std::string& details) {
   Require(plan.result == model.result, "the plan's answer is the model's", details);
   switch (model.result) {
@@ -384,6 +406,15 @@ void CheckAgainstModel(const InsertPlan& plan, const ModelPlan& model,
   Require(plan.fault.line == model.faultLine, "the fault names the reference's line", details);
   Require(plan.fault.column >= 1 && plan.fault.column <= fault.at + 1,
           "the fault's column lies within the line up to the text", details);
+  if (tab.Encoding == TextEncoding::Utf8) {
+    const std::string_view before = model.faultText.substr(0, fault.at);
+    Require(plan.fault.column == 1 + vexil::CharacterCount(before, TextEncoding::Utf8),
+            "a UTF-8 table's fault counts the line's characters before it", details);
+    const std::string_view character = model.faultText.substr(fault.at, fault.length);
+    if (fault.kind == InsertFaultKind::Character && character.size() > 1) {
+      Require(plan.fault.text == character, "a UTF-8 character is named whole", details);
+    }
+  }
   // Where the line up to the text's end is plain ASCII, the column counts its bytes and the text
   // is shown as it is, whatever the file's encoding.
   if (PrintableAscii(model.faultText.substr(0, fault.at + fault.length))) {
@@ -406,6 +437,8 @@ bool ReadsBack(const Tab& tab) {
       const std::string& key = tab.Keys(n)[k];
       const std::string_view text = tab.Texts(n)[k].view();
       if (!ProperKey(key, n)) return false;
+      // A one-byte entry whose text is one byte is written as it is; any other as a name, which
+      // for a one-byte entry reads back as its character would.
       const bool bare = n == 1 && text.size() == 1;
       if (text.find('<') != std::string_view::npos || text.find('\n') != std::string_view::npos)
         return false;
@@ -414,8 +447,8 @@ bool ReadsBack(const Tab& tab) {
       bar = bar || text.find('|') != std::string_view::npos;
       // An entry whose key never matches writes nothing; one whose key an earlier entry of its
       // length has never matches either.
-      if (!HasUpperOnly(key) || !seenKeys.insert(key).second) continue;
-      const std::optional<Bytes> back = bare ? CharBytes(tab, text[0]) : NameBytes(tab, text);
+      if (!seenKeys.insert(vexil::MatchKeyOf(key)).second) continue;
+      const std::optional<Bytes> back = bare ? CharBytes(tab, text) : NameBytes(tab, text);
       if (!back || *back != KeyBytes(key, n)) return false;
     }
   }
@@ -470,7 +503,7 @@ std::optional<InsertPlan> CheckedPlan(const Tab& tab, std::string_view content,
           "the plan raises the conversion error exactly for a header number that is not whole",
           details);
   if (!plan) return plan;
-  CheckAgainstModel(*plan, model, details);
+  CheckAgainstModel(tab, *plan, model, details);
   CheckPlanHolds(*plan, romSize, details);
   return plan;
 }
@@ -482,18 +515,19 @@ bool RefusedForHeader(InsertResult result) {
 
 void AnyFile(Reader& in) {
   Tab tab;
+  tab.Encoding = in.Byte() % 2 == 0 ? TextEncoding::Cp1250 : TextEncoding::Utf8;
   const std::size_t entries = in.Below(6);
   for (std::size_t k = 0; k < entries; ++k) {
     const int n = 1 + static_cast<int>(in.Below(4));
     std::string key = MakeKey(in, n, {}, false);
     std::string text;
-    for (std::size_t i = in.Below(4); i > 0; --i) text += TextChar(in, false);
+    for (std::size_t i = in.Below(4); i > 0; --i) text += TextChar(in, false, tab.Encoding);
     AddEntry(tab, n, std::move(key), std::move(text));
   }
   const std::uint32_t romSize = static_cast<std::uint32_t>(in.Byte()) << 8 | in.Byte();
   const std::string content(in.Rest());
   const std::string details = "file " + Escape(content) + "\nimage of " + std::to_string(romSize) +
-                              " bytes\n" + Describe(tab);
+                              " bytes\n" + EncodingName(tab) + Describe(tab);
 
   const vexil::DumpFileLines lines = vexil::ReadDumpLines(content);
   const std::vector<std::string_view> split = LinesOf(content);
@@ -559,7 +593,7 @@ void RoundTrip(Reader& in) {
   const std::string dump = vexil::DumpFileText(image.data(), size, codec, start, end);
   const std::string details = "image of " + std::to_string(size) + " bytes, marks " +
                               std::to_string(start) + " to " + std::to_string(end) + "\n" +
-                              Describe(tab) + "dump " + Escape(dump);
+                              EncodingName(tab) + Describe(tab) + "dump " + Escape(dump);
 
   // As many 20-row blocks as cover every marked row, the last running past the end mark, but
   // none beginning at or past the image's end.
