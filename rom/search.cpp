@@ -466,18 +466,32 @@ std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode) 
   return hexMode ? std::string(text) : EncodeText(tab, text);
 }
 
-std::uint32_t FindSelectionLength(std::string_view text, bool hexMode) {
-  return static_cast<std::uint32_t>(hexMode ? text.size() / 2 : text.size());
+std::uint32_t FindSelectionLength(std::string_view text, bool hexMode, TextEncoding encoding) {
+  return static_cast<std::uint32_t>(hexMode ? text.size() / 2 : CharacterCount(text, encoding));
 }
 
-std::optional<char> UncoveredCharacter(const Tab& tab, std::string_view text) {
+std::optional<std::string> UncoveredCharacter(const Tab& tab, std::string_view text) {
+  // Characters as EncodeText cuts them: one byte, or a whole UTF-8 character of a UTF-8 table.
   std::array<bool, 256> covered{};
+  std::vector<std::string_view> coveredWide;
   for (std::size_t k = 0; k < tab.Count(1); ++k) {
     const std::string_view entryText = tab.Texts1[k];
-    if (entryText.size() == 1) covered[static_cast<unsigned char>(entryText[0])] = true;
+    if (entryText.empty() || CharacterLength(entryText, 0, tab.Encoding) != entryText.size())
+      continue;
+    if (entryText.size() == 1)
+      covered[static_cast<unsigned char>(entryText[0])] = true;
+    else
+      coveredWide.push_back(entryText);
   }
-  for (const char c : text) {
-    if (!covered[static_cast<unsigned char>(c)]) return c;
+  std::sort(coveredWide.begin(), coveredWide.end());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(text, at, tab.Encoding);
+    const std::string_view character = text.substr(at, length);
+    const bool known =
+        length == 1 ? covered[static_cast<unsigned char>(character[0])]
+                    : std::binary_search(coveredWide.begin(), coveredWide.end(), character);
+    if (!known) return std::string(character);
+    at += length;
   }
   return std::nullopt;
 }

@@ -36,20 +36,23 @@ std::vector<std::uint32_t> FindAllBytes(const std::uint8_t* data, std::uint32_t 
                                         std::size_t n);
 
 // The bytes a search text stands for: in hex mode the text's digit pairs as they stand (a space or
-// a lowercase digit counts 0, a last odd character is ignored); otherwise the pairs of the text
-// encoded through the table's one-byte entries, leaving out characters no entry covers (which the
-// searches refuse first, see UncoveredCharacter). Patterns longer than the prompt allows (long
-// one-byte keys) are kept whole.
+// a lowercase digit counts 0, a last odd character is ignored); otherwise the text, in the table's
+// encoding, encoded through the table's one-byte entries (EncodeText: keys in either letter case
+// give the same bytes), leaving out characters no entry covers (which the searches refuse first,
+// see UncoveredCharacter). Patterns longer than the prompt allows (long one-byte keys) are kept
+// whole.
 std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode);
 
-// Cells selected on a hit: half the text's characters in hex mode, one per character otherwise,
-// whatever the table encodes the characters to.
-std::uint32_t FindSelectionLength(std::string_view text, bool hexMode);
+// Cells selected on a hit: half the text's characters in hex mode, one per character otherwise
+// (characters of the table's encoding: a UTF-8 character is one), whatever the table encodes the
+// characters to.
+std::uint32_t FindSelectionLength(std::string_view text, bool hexMode,
+                                  TextEncoding encoding = TextEncoding::Cp1250);
 
-// The first character of a table text that no one-byte entry has as its whole text: the pattern
-// would leave it out and so find other bytes than the user asked for. Nothing when every
-// character is covered.
-std::optional<char> UncoveredCharacter(const Tab& tab, std::string_view text);
+// The first character of a table text that no one-byte entry has as its whole text, as its bytes
+// in the table's encoding (a whole UTF-8 character in a UTF-8 table): the pattern would leave it
+// out and so find other bytes than the user asked for. Nothing when every character is covered.
+std::optional<std::string> UncoveredCharacter(const Tab& tab, std::string_view text);
 
 // ---- relative search ---------------------------------------------------------------------------
 

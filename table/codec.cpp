@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 namespace vexil {
 namespace {
@@ -25,6 +24,51 @@ constexpr auto kDigitValue = MakeDigitValues();
 
 int DigitValue(char c) {
   return kDigitValue[static_cast<unsigned char>(c)];
+}
+
+// Whether the n bytes at a and b are equal, reading no byte outside either: the record's keys and
+// texts are short, and a call to memcmp for each of thousands of them would cost more than Sync
+// may.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    std::uint64_t x = 0, y = 0, u = 0, w = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    std::memcpy(&u, a + n - 8, 8);
+    std::memcpy(&w, b + n - 8, 8);
+    return ((x ^ y) | (u ^ w)) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t x = 0, y = 0, u = 0, w = 0;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    std::memcpy(&u, a + n - 4, 4);
+    std::memcpy(&w, b + n - 4, 4);
+    return ((x ^ y) | (u ^ w)) == 0;
+  }
+  if (n == 0) return true;
+  return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+
+// A size in the snapshot: one byte, or 255 and four bytes for 255 and more.
+void PackSize(std::string& out, std::size_t size) {
+  if (size < 255) {
+    out.push_back(static_cast<char>(size));
+    return;
+  }
+  const auto wide = static_cast<std::uint32_t>(size);
+  out.push_back(static_cast<char>(255));
+  out.append(reinterpret_cast<const char*>(&wide), 4);
+}
+
+std::size_t UnpackSize(const char*& p) {
+  const auto size = static_cast<std::size_t>(static_cast<unsigned char>(*p++));
+  if (size < 255) return size;
+  std::uint32_t wide = 0;
+  std::memcpy(&wide, p, 4);
+  p += 4;
+  return wide;
 }
 
 }  // namespace
@@ -90,7 +134,20 @@ TableCodec::KeyKind TableCodec::ClassifyKey(const std::vector<std::uint16_t>& pa
 }
 
 void TableCodec::Compile(const Tab& tab) {
-  snapshot_ = tab;
+  for (int n = 1; n <= 4; ++n) {
+    const std::size_t count = tab.Count(n);
+    std::string& packed = snapshot_.packed[n - 1];
+    snapshot_.counts[n - 1] = count;
+    packed.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::string& key = tab.Keys(n)[k];
+      const std::string_view text = tab.Texts(n)[k];
+      PackSize(packed, key.size());
+      packed.append(key);
+      PackSize(packed, text.size());
+      packed.append(text);
+    }
+  }
   indexed_ = true;
   joins_ = false;
   combines_ = false;
@@ -109,16 +166,19 @@ void TableCodec::Compile(const Tab& tab) {
     lonePieces_[1][b] = Piece(texts_.size(), 5);
     texts_ += {'<', '$', kHex[b >> 4], kHex[b & 15], '>'};
   }
+  widestPiece_ = 5;
   entryTexts_ = texts_.size();
   emptyPiece_ = Piece(entryTexts_, 0);
-  const auto addPieces = [&](std::string_view text, int n, std::uint32_t(&pieces)[2]) {
-    const std::uint32_t dollar = text.find('$') != std::string_view::npos ? kHoldsDollar : 0;
+  const auto addPieces = [&](std::string_view text, int n, PieceRef(&pieces)[2]) {
+    static_assert(EntryText::kCapacity + 3 <= 255, "a replacement's length fits its piece");
+    const PieceRef dollar = text.find('$') != std::string_view::npos ? kHoldsDollar : 0;
     pieces[0] = Piece(texts_.size(), text.size()) | dollar;
     texts_.append(text);
     const bool bare = n == 1 && text.size() == 1;  // a one-character one-byte entry dumps as is
     const std::size_t dump = texts_.size();
     texts_.append(bare ? "" : n > 1 ? "<!" : "<#").append(text).append(bare ? "" : ">");
     pieces[1] = Piece(dump, texts_.size() - dump) | dollar;
+    widestPiece_ = std::max(widestPiece_, texts_.size() - dump);
   };
 
   bool dollars = false, bars = false, separatorKey = false;
@@ -133,7 +193,7 @@ void TableCodec::Compile(const Tab& tab) {
     for (std::size_t k = 0; k < tab.Count(n); ++k) {
       const std::string_view text = tab.Texts(n)[k];
       const std::string_view keyText = tab.Keys(n)[k];
-      std::vector<std::uint16_t> pattern = PatternOf(keyText);
+      std::vector<std::uint16_t> pattern = PatternOf(MatchKeyOf(keyText));
       std::uint32_t key = 0;
       const KeyKind kind = ClassifyKey(pattern, n, key, middle);
       if (kind != KeyKind::Bytes) {
@@ -144,7 +204,7 @@ void TableCodec::Compile(const Tab& tab) {
           separatorKey = separatorKey || keyText.find(kRowSeparator) != std::string_view::npos;
         }
         OddEntry odd;
-        odd.slot = static_cast<std::uint16_t>(k);
+        odd.slot = static_cast<Index>(k);
         addPieces(text, n, odd.pieces);
         odd.pattern = std::move(pattern);
         widest_[n - 1] = std::max(widest_[n - 1], odd.pattern.size());
@@ -159,12 +219,26 @@ void TableCodec::Compile(const Tab& tab) {
       if (n > 1 && text.empty()) joins_ = true;
       Entry entry;
       entry.key = key;
-      entry.slot = static_cast<std::uint16_t>(k);
+      entry.slot = static_cast<Index>(k);
       entry.nextSameKey = kNone;
       addPieces(text, n, entry.pieces);
       widest_[n - 1] = std::max(widest_[n - 1], static_cast<std::size_t>(n));
       slotEntry_[n - 1].push_back(static_cast<std::int32_t>(stage.entries.size()));
       stage.entries.push_back(entry);
+    }
+
+    // The odd entries grouped by the first node of their pattern, slot order kept in each group.
+    std::vector<Index>& oddStart = oddStart_[n - 1];
+    std::vector<Index>& oddOrder = oddOrder_[n - 1];
+    oddStart.assign(2 * kToken + 1, 0);
+    oddOrder.resize(odd_[n - 1].size());
+    for (const OddEntry& odd : odd_[n - 1]) ++oddStart[odd.pattern[0] + 1u];
+    for (std::size_t symbol = 1; symbol < oddStart.size(); ++symbol)
+      oddStart[symbol] += oddStart[symbol - 1];
+    {
+      std::vector<Index> fill(oddStart.begin(), oddStart.end() - 1);
+      for (std::size_t o = 0; o < odd_[n - 1].size(); ++o)
+        oddOrder[fill[odd_[n - 1][o].pattern[0]]++] = static_cast<Index>(o);
     }
 
     // Chains of entries sharing a key run in slot order from the key's first entry.
@@ -175,7 +249,7 @@ void TableCodec::Compile(const Tab& tab) {
         const std::uint32_t key = stage.entries[e].key;
         if (n == 2) leads_[key] |= 1u << 2;
         stage.entries[e].nextSameKey = stage.direct[key];
-        stage.direct[key] = static_cast<std::uint16_t>(e);
+        stage.direct[key] = static_cast<Index>(e);
       }
       continue;
     }
@@ -187,7 +261,7 @@ void TableCodec::Compile(const Tab& tab) {
     stage.hashKeys.assign(capacity, 0);
     stage.hashFirst.assign(capacity, kNone);
     stage.leading.assign(65536 / 64, 0);
-    std::vector<std::uint16_t> last(capacity, kNone);
+    std::vector<Index> last(capacity, kNone);
     for (std::size_t e = 0; e < stage.entries.size(); ++e) {
       const std::uint32_t key = stage.entries[e].key;
       const std::uint32_t lead = key >> (8 * (n - 2));
@@ -197,15 +271,15 @@ void TableCodec::Compile(const Tab& tab) {
       while (stage.hashFirst[h] != kNone && stage.hashKeys[h] != key) h = (h + 1) & mask;
       if (stage.hashFirst[h] == kNone) {
         stage.hashKeys[h] = key;
-        stage.hashFirst[h] = static_cast<std::uint16_t>(e);
+        stage.hashFirst[h] = static_cast<Index>(e);
       } else {
-        stage.entries[last[h]].nextSameKey = static_cast<std::uint16_t>(e);
+        stage.entries[last[h]].nextSameKey = static_cast<Index>(e);
       }
-      last[h] = static_cast<std::uint16_t>(e);
+      last[h] = static_cast<Index>(e);
     }
   }
   for (int b = 0; b < 256; ++b) {
-    const std::uint16_t e = stages_[0].direct[static_cast<std::size_t>(b)];
+    const Index e = stages_[0].direct[static_cast<std::size_t>(b)];
     if (e == kNone) continue;
     lonePieces_[0][b] = stages_[0].entries[e].pieces[0];
     lonePieces_[1][b] = stages_[0].entries[e].pieces[1];
@@ -216,27 +290,27 @@ void TableCodec::Compile(const Tab& tab) {
   // the check, row by row, does not look for: such keys only come from hand edits.
   combines_ = dollars && bars;
   if (combines_ && separatorKey) indexed_ = false;
-  texts_.append(32, '\0');  // output copies pieces 24 bytes at a time
+  texts_.append(32, '\0');  // output copies short pieces 24 bytes at a time
 }
 
 void TableCodec::Sync(const Tab& tab) {
-  static_assert(std::is_trivially_copyable_v<EntryText> && sizeof(EntryText) == kEntryTextMax + 1);
   for (int n = 1; n <= 4; ++n) {
-    const std::size_t count = tab.Count(n);
-    if (count != snapshot_.Count(n)) return Compile(tab);
-    if (count == 0) continue;
-    if (std::memcmp(tab.Texts(n).data(), snapshot_.Texts(n).data(), count * sizeof(EntryText)) !=
-        0) {
-      return Compile(tab);
-    }
+    if (tab.Count(n) != snapshot_.counts[n - 1]) return Compile(tab);
+  }
+  for (int n = 1; n <= 4; ++n) {
+    const std::size_t count = snapshot_.counts[n - 1];
     const KeyArray& keys = tab.Keys(n);
-    const KeyArray& oldKeys = snapshot_.Keys(n);
+    const TextArray& texts = tab.Texts(n);
+    const char* p = snapshot_.packed[n - 1].data();
     for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t length = keys[k].size();
-      if (length != oldKeys[k].size() ||
-          std::memcmp(keys[k].data(), oldKeys[k].data(), length) != 0) {
-        return Compile(tab);
-      }
+      const std::string& key = keys[k];
+      std::size_t size = UnpackSize(p);
+      if (key.size() != size || !SameBytes(key.data(), p, size)) return Compile(tab);
+      p += size;
+      const EntryText& text = texts[k];
+      size = UnpackSize(p);
+      if (text.size() != size || !SameBytes(text.data(), p, size)) return Compile(tab);
+      p += size;
     }
   }
 }
@@ -338,7 +412,7 @@ void TableCodec::ClaimSimple(ReplaceVariant variant) const {
       if ((window & freeMask) != 0) continue;  // a longer entry took one of its bytes
       std::uint32_t key = 0;
       for (int j = 0; j < n; ++j) key = key << 8 | bytes[i + static_cast<std::size_t>(j)];
-      const std::uint16_t e = stage.First(key);
+      const Index e = stage.First(key);
       found[foundCount] = {static_cast<std::int32_t>(i), e};
       foundCount += e != kNone;
     }
@@ -420,7 +494,7 @@ void TableCodec::ClaimJoining() const {
         ++run;
       w.item[run - 1] = i;
       if (run < n) continue;
-      const std::uint16_t e = stage.First(PackKey(s.bytes.data(), w.item, n));
+      const Index e = stage.First(PackKey(s.bytes.data(), w.item, n));
       if (e == kNone) continue;
       w.entry = e;
       found.push_back(w);
@@ -490,7 +564,7 @@ void TableCodec::ClaimJoining() const {
            ++start) {
         Window j{};
         std::copy(seq + start, seq + start + n, j.item);
-        std::uint16_t e = stage.First(PackKey(s.bytes.data(), j.item, n));
+        Index e = stage.First(PackKey(s.bytes.data(), j.item, n));
         while (e != kNone && e <= c.entry) e = stage.entries[e].nextSameKey;
         if (e == kNone) continue;
         j.entry = e;
@@ -527,7 +601,7 @@ bool TableCodec::FormsToken(std::size_t item) const {
   Scratch& s = scratch_;
   const std::size_t size = s.pieces.size();
   const char* base = texts_.data();
-  const std::uint32_t first = s.pieces[item];
+  const PieceRef first = s.pieces[item];
   for (std::size_t j = 0; j < PieceSize(first); ++j) {
     if (base[PieceOffset(first) + j] != '$') continue;
     // The characters after this "$" through the replacements that follow it; a separator or an
@@ -563,32 +637,52 @@ std::string TableCodec::Emit(ReplaceVariant variant) const {
   const std::size_t size = s.bytes.size();
   s.recheck.clear();
   if (combines_) FindCombinations();
-  // Every piece is at most 23 characters; copying 24 at a time keeps the loop free of branches.
+  // Pieces of 24 characters or fewer are copied 24 at a time, which keeps the loop free of
+  // branches where every piece is that short (texts of eight UTF-8 characters at most). The buffer
+  // grows a stretch of items at a time, so that long texts do not reserve the widest piece for
+  // every item at once.
   std::vector<char>& buffer = s.out;
   std::size_t used = 0;
   const char* base = texts_.data();
+  const std::size_t widest = std::max<std::size_t>(24, widestPiece_);
   const auto copy = [&](std::size_t from, std::size_t to) {
-    const std::size_t need = used + (to - from) * 24 + 24;
-    if (buffer.size() < need) buffer.resize(need);
-    char* o = buffer.data() + used;
-    for (std::size_t i = from; i < to; ++i) {
-      const std::uint32_t p = s.pieces[i];
-      std::memcpy(o, base + PieceOffset(p), 24);
-      o += PieceSize(p);
+    constexpr std::size_t kStretch = 4096;
+    for (std::size_t at = from; at < to;) {
+      const std::size_t end = std::min(to, at + kStretch);
+      const std::size_t need = used + (end - at) * widest + 24;
+      if (buffer.size() < need) buffer.resize(need);
+      char* o = buffer.data() + used;
+      if (widestPiece_ <= 24) {
+        for (std::size_t i = at; i < end; ++i) {
+          const PieceRef p = s.pieces[i];
+          std::memcpy(o, base + PieceOffset(p), 24);
+          o += PieceSize(p);
+        }
+      } else {
+        for (std::size_t i = at; i < end; ++i) {
+          const PieceRef p = s.pieces[i];
+          const std::size_t size = PieceSize(p);
+          std::memcpy(o, base + PieceOffset(p), size <= 24 ? 24 : size);
+          o += size;
+        }
+      }
+      used = static_cast<std::size_t>(o - buffer.data());
+      at = end;
     }
-    used = static_cast<std::size_t>(o - buffer.data());
   };
   std::size_t done = 0;
   for (const auto& [from, to] : s.recheck) {
     copy(done, from);
     const std::string exact = ExactFromItems(from, to, variant);
-    if (buffer.size() < used + exact.size()) buffer.resize(used + exact.size());
-    std::memcpy(buffer.data() + used, exact.data(), exact.size());
-    used += exact.size();
+    if (!exact.empty()) {
+      if (buffer.size() < used + exact.size()) buffer.resize(used + exact.size());
+      std::memcpy(buffer.data() + used, exact.data(), exact.size());
+      used += exact.size();
+    }
     done = to;
   }
   copy(done, size);
-  return std::string(buffer.data(), used);
+  return used == 0 ? std::string() : std::string(buffer.data(), used);
 }
 
 std::string TableCodec::ReplaceByTable(std::string_view tokenText, ReplaceVariant variant) const {
@@ -696,20 +790,29 @@ std::string EncodeText(const Tab& tab, std::string_view text) {
   // "$" and "|" in the text or in entry texts make the tokens interact.
   std::string tokens;
   tokens.reserve(text.size() * 3);
-  for (const char c : text) {
+  std::vector<std::string_view> wide;  // the text's characters of more than one byte
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(text, at, tab.Encoding);
+    const std::string_view character = text.substr(at, length);
     tokens += '$';
-    tokens += c;
+    tokens += character;
     tokens += '|';
+    if (length > 1) wide.push_back(character);
+    at += length;
   }
   std::string pattern;
   for (std::size_t k = 0; k < tab.Count(1); ++k) {
     const std::string_view entryText = tab.Texts1[k];
     pattern.assign(1, '$').append(entryText.data(), entryText.size()).push_back('|');
-    ReplaceEvery(tokens, pattern, PlainKeyOf(tab.Keys1[k]));
+    ReplaceEvery(tokens, pattern, PlainKeyOf(MatchKeyOf(tab.Keys1[k])));
   }
   for (int c = 0; c < 256; ++c) {
     const char token[3] = {'$', static_cast<char>(c), '|'};
     ReplaceEvery(tokens, std::string_view(token, 3), {});
+  }
+  for (const std::string_view character : wide) {  // in the text's order
+    pattern.assign(1, '$').append(character.data(), character.size()).push_back('|');
+    ReplaceEvery(tokens, pattern, {});
   }
   return tokens;
 }
@@ -730,14 +833,14 @@ std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text)
         if (entryText.empty()) continue;
         lastFailed = !TextMatchesAt(text, entryText, p);
         if (lastFailed) continue;
-        const std::string digits = PlainKeyOf(tab.Keys(n)[k]);
+        const std::string digits = PlainKeyOf(MatchKeyOf(tab.Keys(n)[k]));
         for (int b = 0; b < n; ++b)
           out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * b + 1)));
         p += entryText.size();
         break;
       }
     }
-    if (lastFailed) ++p;
+    if (lastFailed && p < text.size()) p += CharacterLength(text, p, tab.Encoding);
   }
   return out;
 }

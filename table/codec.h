@@ -1,8 +1,9 @@
 // Decoding bytes to text and encoding text to bytes through the table.
 //
 // Decoding is defined on a token text, where every byte stands as "$", two uppercase hex digits and
-// "|": the 4-, 3-, 2- and 1-byte entries in force replace every occurrence of "$" + key + "|" (left
-// to right, without overlap, entry by entry in slot order), then every token left becomes the
+// "|": the 4-, 3-, 2- and 1-byte entries in force replace every occurrence of "$" + key + "|", the
+// key as it matches (MatchKeyOf: "a" to "f" as "A" to "F"), left to right, without overlap, entry
+// by entry in slot order; then every token left becomes the
 // replacement for an uncovered byte. TableCodec gives exactly that text without rewriting the text
 // once per entry. Inserted texts stay in the text for the later entries, so "$" and "|" in them can
 // combine with their neighbours into a token that a later entry matches; TableCodec finds the rows
@@ -59,8 +60,8 @@ std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText,
 // One instance serves one thread: decoding reuses its working memory.
 //
 // Routes. The indexed one lets entries claim bytes in stage and slot order, every inserted text a
-// barrier. A key with lowercase digits or other characters in a pair ("db", "4a|$4b") can only
-// match inserted text, and the index leaves it out. When entry texts hold both "$" and "|" the
+// barrier. A key with characters other than hex digits in a pair ("dg", "4a|$4x") can only match
+// inserted text, and the index leaves it out. When entry texts hold both "$" and "|" the
 // indexed route checks its result: a token that it left standing inside inserted text, or a piece
 // that such a key needs, is where the staged replacement could differ, and that row or block is
 // decoded again through the exact route, which rewrites the text entry by entry with whole tokens
@@ -73,7 +74,8 @@ class TableCodec {
 
   // commands
   void Compile(const Tab& tab);
-  // Recompiles when the counts, keys or texts in force differ from the compiled ones.
+  // Recompiles when the counts, keys or texts in force differ from the compiled ones. Every one of
+  // them is compared on every call, against a packed copy read in one pass.
   void Sync(const Tab& tab);
 
   // queries
@@ -100,41 +102,46 @@ class TableCodec {
                           ReplaceVariant variant) const;
 
  private:
+  // Entry and slot numbers: any count a table can hold, kNone for none.
+  using Index = std::uint32_t;
+  static constexpr Index kNone = 0xFFFFFFFF;
+  // A piece of output: offset into texts_ << 8 | length, and kHoldsDollar when it is an entry's
+  // replacement with a "$" in it. A replacement is at most "<!" + 80 bytes + ">".
+  using PieceRef = std::uint64_t;
+  static constexpr PieceRef kHoldsDollar = PieceRef{1} << 63;
+  static PieceRef Piece(std::size_t offset, std::size_t length) {
+    return static_cast<PieceRef>(offset) << 8 | length;
+  }
+  static std::size_t PieceOffset(PieceRef piece) {
+    return static_cast<std::size_t>((piece & ~kHoldsDollar) >> 8);
+  }
+  static std::size_t PieceSize(PieceRef piece) { return piece & 255; }
   struct Entry {
     std::uint32_t key = 0;
-    std::uint16_t slot = 0;
-    std::uint16_t nextSameKey = 0;  // index of the next entry with this key, kNone when last
-    std::uint32_t pieces[2] = {};   // the replacements of both variants as pieces (below)
+    Index slot = 0;
+    Index nextSameKey = kNone;  // the next entry with this key
+    PieceRef pieces[2] = {};    // the replacements of both variants
   };
-  // A piece of output: offset into texts_ << 5 | length (replacements are at most 23 long), and
-  // kHoldsDollar when it is an entry's replacement with a "$" in it.
-  static constexpr std::uint32_t kHoldsDollar = 1u << 31;
-  static std::uint32_t Piece(std::size_t offset, std::size_t length) {
-    return static_cast<std::uint32_t>(offset << 5 | length);
-  }
-  static std::size_t PieceOffset(std::uint32_t piece) { return (piece & ~kHoldsDollar) >> 5; }
-  static std::size_t PieceSize(std::uint32_t piece) { return piece & 31; }
   struct Stage {
     int length = 1;
-    std::vector<Entry> entries;            // slot order
-    std::vector<std::uint32_t> hashKeys;   // open addressing over the entries' keys
-    std::vector<std::uint16_t> hashFirst;  // first entry (lowest slot) of the key, kNone if empty
+    std::vector<Entry> entries;           // slot order
+    std::vector<std::uint32_t> hashKeys;  // open addressing over the entries' keys
+    std::vector<Index> hashFirst;         // first entry (lowest slot) of the key, kNone if empty
     std::uint32_t hashShift = 32;
     std::vector<std::uint64_t> leading;  // first two bytes of the keys, as a bit set (n > 2)
-    std::vector<std::uint16_t> direct;   // n <= 2: the first entry of every key value
+    std::vector<Index> direct;           // n <= 2: the first entry of every key value
     // The entry with the lowest slot among those whose key is `key`, or kNone.
-    std::uint16_t First(std::uint32_t key) const {
+    Index First(std::uint32_t key) const {
       if (length <= 2) return direct[key];
       const std::uint32_t lead = key >> (8 * (length - 2));
       if ((leading[lead >> 6] >> (lead & 63) & 1) == 0) return kNone;
       const std::uint32_t mask = (1u << (32 - hashShift)) - 1;
       for (std::uint32_t h = (key * 2654435761u) >> hashShift;; h = (h + 1) & mask) {
-        const std::uint16_t e = hashFirst[h];
+        const Index e = hashFirst[h];
         if (e == kNone || hashKeys[h] == key) return e;
       }
     }
   };
-  static constexpr std::uint16_t kNone = 0xFFFF;
 
   // Item kinds of the indexed route.
   enum : std::uint8_t {
@@ -146,14 +153,14 @@ class TableCodec {
   // An entry whose key is not its length's run of tokens: the exact route matches its pattern
   // ("$" + key + "|" as nodes, below) wherever it stands.
   struct OddEntry {
-    std::uint16_t slot = 0;
-    std::uint32_t pieces[2] = {};
+    Index slot = 0;
+    PieceRef pieces[2] = {};
     std::vector<std::uint16_t> pattern;
   };
 
   struct Window {
     std::int32_t item[4];
-    std::uint16_t entry;
+    Index entry;
   };
   // Working memory of one decoding, kept between calls so that a page costs no allocation.
   struct Scratch {
@@ -162,12 +169,12 @@ class TableCodec {
     std::vector<Window> found, ordered, joined;
     struct Candidate {
       std::int32_t start;
-      std::uint16_t entry;
+      Index entry;
     };
     std::vector<Candidate> candidates[5];  // by key length
     std::vector<std::int32_t> starts[5];   // by key length
     std::vector<std::uint8_t> taken;
-    std::vector<std::uint32_t> pieces;
+    std::vector<PieceRef> pieces;
     std::vector<std::uint32_t> perEntry;
     std::vector<std::pair<std::size_t, std::size_t>> recheck;  // item ranges for the exact route
     std::string middle;
@@ -189,7 +196,8 @@ class TableCodec {
     std::vector<std::int32_t> merged;  // for a character merged into a token: the token's node
     std::vector<std::uint64_t> order;  // increases along the list
     std::int32_t head = -1;
-    std::vector<std::int32_t> starts[kTableSlots];  // per slot of the stage: where it may match
+    std::vector<std::vector<std::int32_t>> starts;  // per slot of the stage: where it may match
+    std::vector<Index> pending;  // a min-heap of the slots whose starts are not empty
     struct Site {
       std::int32_t left, first, last;  // the node before a replacement, and its new nodes or -1
     };
@@ -198,6 +206,12 @@ class TableCodec {
     std::size_t limit = 0;   // DecodedTextLimit of the text it began as
     bool stopped = false;    // the text outgrew the limit: no entry applies any more
     std::string out;
+  };
+  // What Sync compares with: the counts, and per key length every key and text in force, each as
+  // its size and its bytes (a key of 255 bytes or more as 255 and four bytes of size).
+  struct Snapshot {
+    std::size_t counts[4] = {};
+    std::string packed[4];
   };
 
   std::string Run(ReplaceVariant variant) const;
@@ -212,9 +226,10 @@ class TableCodec {
   std::string ExactFromText(std::string_view tokenText, ReplaceVariant variant) const;
   std::string RunExact(ReplaceVariant variant) const;
   void ExactStage(int n, int variant) const;
-  void Discover(int n, std::int32_t node, int afterSlot) const;
+  void Discover(int n, std::int32_t node, std::size_t fromSlot) const;
+  void AddStart(std::size_t slot, std::int32_t node) const;
   std::size_t MatchAt(int n, std::size_t slot, std::int32_t node) const;
-  void Replace(std::int32_t node, std::size_t nodes, std::uint32_t piece) const;
+  void Replace(std::int32_t node, std::size_t nodes, PieceRef piece) const;
   bool SiteNodes(const ExactText::Site& site, std::int32_t& first, std::int32_t& last) const;
   void Collapse(const ExactText::Site& site) const;
   void Relabel() const;
@@ -234,6 +249,10 @@ class TableCodec {
   bool combines_ = false;  // texts of entries that can match hold "$" and "|"
   Stage stages_[4];        // stages_[n - 1] holds the n-byte entries
   std::vector<OddEntry> odd_[4];
+  // The odd entries of a stage by the first node of their pattern, each group in slot order:
+  // oddOrder_ indices from oddStart_[symbol] to oddStart_[symbol + 1].
+  std::vector<Index> oddOrder_[4];
+  std::vector<Index> oddStart_[4];
   std::vector<std::int32_t>
       slotEntry_[4];            // per slot: index into stages_ entries, or ~index into odd_
   std::size_t widest_[4] = {};  // the longest pattern of the stage, in nodes
@@ -243,10 +262,11 @@ class TableCodec {
   std::string texts_;
   std::size_t entryTexts_ = 0;       // where the entries' replacements begin in texts_
   std::vector<std::uint8_t> leads_;  // for each byte pair, bit n: an n-byte key begins with it
-  std::uint32_t separatorPiece_ = 0;
-  std::uint32_t emptyPiece_ = 0;
-  std::uint32_t lonePieces_[2][256] = {};  // per variant: what a byte no longer key took becomes
-  Tab snapshot_;                           // what was compiled, for Sync
+  std::size_t widestPiece_ = 0;       // the longest replacement, in bytes
+  PieceRef separatorPiece_ = 0;
+  PieceRef emptyPiece_ = 0;
+  PieceRef lonePieces_[2][256] = {};  // per variant: what a byte no longer key took becomes
+  Snapshot snapshot_;                 // what was compiled, for Sync
   mutable Scratch scratch_;
   mutable ExactText exact_;
   mutable std::size_t exactRuns_ = 0;
@@ -260,16 +280,20 @@ std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVa
 std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen);
 std::string DecodeHex(const TableCodec& codec, std::string_view digits, bool fileOpen);
 
-// A search text as hex digits through the one-byte entries: each character becomes the key of the
-// first entry whose text is exactly that character; characters no entry covers add nothing.
+// A search text (in the table's encoding) as hex digits through the one-byte entries: each
+// character becomes the key of the first entry whose text is exactly that character, with "$" and
+// "|" left out and "a" to "f" as "A" to "F"; characters no entry covers add nothing. A character
+// is CharacterLength bytes in the table's encoding: one UTF-8 character of a UTF-8 table.
 std::string EncodeText(const Tab& tab, std::string_view text);
 
 // Whether `entryText` stands in `text` at position p (from 0). An empty entry text matches at every
 // position within the text.
 bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_t p);
 
-// A typed text as key bytes, by a greedy scan in passes over the 4-, 3-, 2- and 1-byte entries.
-// Entries with an empty text are passed over: they would match everywhere without moving on.
+// A typed text as key bytes, by a greedy scan in passes over the 4-, 3-, 2- and 1-byte entries; a
+// pass that ends on a failed test skips one character (CharacterLength bytes in the table's
+// encoding). Key digits "a" to "f" give the bytes of "A" to "F". Entries with an empty text are
+// passed over: they would match everywhere without moving on.
 std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text);
 
 }  // namespace vexil

@@ -10,6 +10,7 @@
 // and after each entry only next to what it replaced, where new occurrences can form.
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "table/codec.h"
@@ -155,26 +156,29 @@ std::string TableCodec::RunExact(ReplaceVariant variant) const {
 }
 
 // One stage: its entries in slot order, each replacing every occurrence that stands when it begins,
-// left to right without overlap.
+// left to right without overlap. Only the slots where some occurrence may stand are visited, in
+// ascending order, so a stage costs nothing for the thousands of entries a text never meets.
 void TableCodec::ExactStage(int n, int v) const {
   ExactText& t = exact_;
   const std::size_t count = slotEntry_[n - 1].size();
   if (count == 0) return;
-  for (std::size_t slot = 0; slot < count; ++slot) t.starts[slot].clear();
+  if (t.starts.size() < count) t.starts.resize(count);
+  t.pending.clear();  // every slot's starts are empty between stages
   for (std::int32_t x = t.head; x != -1; x = t.next[static_cast<std::size_t>(x)])
-    Discover(n, x, -1);
+    Discover(n, x, 0);
   const std::size_t reach =
       widest_[n - 1] - 1;  // how far before a new node an occurrence may begin
-  for (std::size_t slot = 0; slot < count; ++slot) {
+  while (!t.pending.empty()) {
+    std::pop_heap(t.pending.begin(), t.pending.end(), std::greater<>());
+    const Index slot = t.pending.back();
+    t.pending.pop_back();
     std::vector<std::int32_t>& starts = t.starts[slot];
-    if (starts.empty()) continue;
     std::sort(starts.begin(), starts.end(), [&t](std::int32_t a, std::int32_t b) {
       return t.order[static_cast<std::size_t>(a)] < t.order[static_cast<std::size_t>(b)];
     });
     const std::int32_t e = slotEntry_[n - 1][slot];
-    const std::uint32_t piece = e >= 0
-                                    ? stages_[n - 1].entries[static_cast<std::size_t>(e)].pieces[v]
-                                    : odd_[n - 1][static_cast<std::size_t>(~e)].pieces[v];
+    const PieceRef piece = e >= 0 ? stages_[n - 1].entries[static_cast<std::size_t>(e)].pieces[v]
+                                  : odd_[n - 1][static_cast<std::size_t>(~e)].pieces[v];
     // Every start is checked again as it comes: an occurrence is taken if it still stands. This
     // entry's own replacements lie before the start being checked, so they never make one.
     t.sites.clear();
@@ -191,6 +195,8 @@ void TableCodec::ExactStage(int n, int v) const {
     for (const ExactText::Site& site : t.sites) Collapse(site);
     if (t.length > t.limit) {
       t.stopped = true;
+      for (const Index later : t.pending) t.starts[later].clear();
+      t.pending.clear();
       return;
     }
     for (const ExactText::Site& site : t.sites) {
@@ -202,15 +208,25 @@ void TableCodec::ExactStage(int n, int v) const {
       const std::uint64_t end = t.order[static_cast<std::size_t>(last)];
       for (std::int32_t x = first; x != -1 && t.order[static_cast<std::size_t>(x)] <= end;
            x = t.next[static_cast<std::size_t>(x)]) {
-        Discover(n, x, static_cast<int>(slot));
+        Discover(n, x, std::size_t{slot} + 1);
       }
     }
   }
 }
 
-// Notes the occurrences that begin at `node` for the first entry after `afterSlot` whose pattern
+void TableCodec::AddStart(std::size_t slot, std::int32_t node) const {
+  ExactText& t = exact_;
+  std::vector<std::int32_t>& starts = t.starts[slot];
+  if (starts.empty()) {
+    t.pending.push_back(static_cast<Index>(slot));
+    std::push_heap(t.pending.begin(), t.pending.end(), std::greater<>());
+  }
+  starts.push_back(node);
+}
+
+// Notes the occurrences that begin at `node` for the first entry from `fromSlot` on whose pattern
 // they are. An occurrence noted twice, or for an entry that finds it gone, is passed over then.
-void TableCodec::Discover(int n, std::int32_t node, int afterSlot) const {
+void TableCodec::Discover(int n, std::int32_t node, std::size_t fromSlot) const {
   ExactText& t = exact_;
   const Stage& stage = stages_[n - 1];
   if (!stage.entries.empty()) {
@@ -223,13 +239,17 @@ void TableCodec::Discover(int n, std::int32_t node, int afterSlot) const {
       ++tokens;
     }
     if (tokens == n) {
-      std::uint16_t e = stage.First(key);
-      while (e != kNone && stage.entries[e].slot <= afterSlot) e = stage.entries[e].nextSameKey;
-      if (e != kNone) t.starts[stage.entries[e].slot].push_back(node);
+      Index e = stage.First(key);
+      while (e != kNone && stage.entries[e].slot < fromSlot) e = stage.entries[e].nextSameKey;
+      if (e != kNone) AddStart(stage.entries[e].slot, node);
     }
   }
-  for (const OddEntry& odd : odd_[n - 1]) {
-    if (odd.slot > afterSlot && Matches(t, odd.pattern, node)) t.starts[odd.slot].push_back(node);
+  const std::vector<Index>& oddStart = oddStart_[n - 1];
+  if (oddStart.empty()) return;
+  const std::uint16_t first = t.symbol[static_cast<std::size_t>(node)];
+  for (Index i = oddStart[first]; i < oddStart[first + 1u]; ++i) {
+    const OddEntry& odd = odd_[n - 1][oddOrder_[n - 1][i]];
+    if (odd.slot >= fromSlot && Matches(t, odd.pattern, node)) AddStart(odd.slot, node);
   }
 }
 
@@ -253,7 +273,7 @@ std::size_t TableCodec::MatchAt(int n, std::size_t slot, std::int32_t node) cons
 }
 
 // The `nodes` nodes from `node` on give way to the characters of `piece`.
-void TableCodec::Replace(std::int32_t node, std::size_t nodes, std::uint32_t piece) const {
+void TableCodec::Replace(std::int32_t node, std::size_t nodes, PieceRef piece) const {
   ExactText& t = exact_;
   const auto at = [](auto& v, std::int32_t i) -> auto& {
     return v[static_cast<std::size_t>(i)];

@@ -40,7 +40,7 @@ std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText,
   bool stopped = false;
   for (int n = 4; n >= 1 && !stopped; --n) {
     for (std::size_t k = 0; k < tab.Count(n) && !stopped; ++k) {
-      pattern = "$" + tab.Keys(n)[k] + "|";
+      pattern = "$" + MatchKeyOf(tab.Keys(n)[k]) + "|";
       ReplaceAll(text, pattern, EntryReplacement(tab.Texts(n)[k], n, variant));
       stopped = text.size() > limit;
     }

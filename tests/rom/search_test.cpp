@@ -12,7 +12,9 @@
 
 #include "rom/rom_image.h"
 #include "table/tab.h"
+#include "table/table_file.h"
 #include "tests/support/naive_search.h"
+#include "tests/support/real_tables.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {
@@ -145,14 +147,17 @@ struct UncoveredCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> entries;
   std::string text;
-  std::optional<char> expected;
+  std::optional<std::string> expected;
+  TextEncoding encoding = TextEncoding::Cp1250;
 };
 
 class UncoveredCharacterCases : public ::testing::TestWithParam<UncoveredCase> {};
 
 TEST_P(UncoveredCharacterCases, NamesTheFirstCharacterNoOneByteEntryIs) {
   const UncoveredCase& c = GetParam();
-  EXPECT_EQ(UncoveredCharacter(OneByteTable(c.entries), c.text), c.expected);
+  Tab tab = OneByteTable(c.entries);
+  tab.Encoding = c.encoding;
+  EXPECT_EQ(UncoveredCharacter(tab, c.text), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,15 +165,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UncoveredCase{"EveryCharacterCovered", {{"41", "A"}, {"42", "B"}}, "ABBA", std::nullopt},
         UncoveredCase{"EmptyText", {}, "", std::nullopt},
-        UncoveredCase{"FirstOfSeveral", {{"64", "d"}, {"72", "r"}}, "d@r#", '@'},
-        UncoveredCase{"CaseMatters", {{"61", "a"}}, "aA", 'A'},
-        UncoveredCase{"ASpace", {{"61", "a"}}, "a a", ' '},
-        UncoveredCase{"LongerTextsCoverNoCharacter", {{"41", "AB"}}, "A", 'A'},
-        UncoveredCase{"EmptyEntryTextCoversNothing", {{"41", ""}}, "x", 'x'},
+        UncoveredCase{"FirstOfSeveral", {{"64", "d"}, {"72", "r"}}, "d@r#", "@"},
+        UncoveredCase{"CaseMatters", {{"61", "a"}}, "aA", "A"},
+        UncoveredCase{"ASpace", {{"61", "a"}}, "a a", " "},
+        UncoveredCase{"LongerTextsCoverNoCharacter", {{"41", "AB"}}, "A", "A"},
+        UncoveredCase{"EmptyEntryTextCoversNothing", {{"41", ""}}, "x", "x"},
         // A Polish letter is one Windows-1250 byte; an entry of it covers it
         UncoveredCase{"PolishLetter", {{"20", "\xB9"}}, "\xB9\xB9", std::nullopt},
-        UncoveredCase{"PolishLetterMissing", {{"20", "\xB9"}}, "\xB9\xEA", '\xEA'},
-        UncoveredCase{"NoTable", {}, "a", 'a'}),
+        UncoveredCase{"PolishLetterMissing", {{"20", "\xB9"}}, "\xB9\xEA", "\xEA"},
+        UncoveredCase{"NoTable", {}, "a", "a"},
+        // In a UTF-8 table a character is its whole sequence: "あ" (E3 81 82) is one, and the
+        // refusal names all of "い", not its first byte
+        UncoveredCase{"KanaCovered", {{"b1", "\xE3\x81\x82"}}, "\xE3\x81\x82\xE3\x81\x82",
+                      std::nullopt, TextEncoding::Utf8},
+        UncoveredCase{"KanaMissing", {{"b1", "\xE3\x81\x82"}, {"41", "A"}},
+                      "A\xE3\x81\x82\xE3\x81\x84" "A", "\xE3\x81\x84", TextEncoding::Utf8},
+        UncoveredCase{"TwoKanaCoverNoCharacter", {{"b1", "\xE3\x81\x82\xE3\x81\x84"}},
+                      "\xE3\x81\x82", "\xE3\x81\x82", TextEncoding::Utf8},
+        UncoveredCase{"LeadByteCoversNoKana", {{"b1", "\xE3"}}, "\xE3\x81\x82", "\xE3\x81\x82",
+                      TextEncoding::Utf8},
+        UncoveredCase{"AccentedLetterMissing", {{"65", "e"}}, "e\xC3\xA9", "\xC3\xA9",
+                      TextEncoding::Utf8},
+        // The same bytes in a Windows-1250 table are three characters, none of them covered by
+        // an entry of all three
+        UncoveredCase{"KanaBytesInCp1250", {{"b1", "\xE3\x81\x82"}}, "\xE3\x81\x82", "\xE3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UncoveredCharacter, OnlyOneByteEntriesCount) {
@@ -176,14 +196,14 @@ TEST(UncoveredCharacter, OnlyOneByteEntriesCount) {
   tab.Keys2[0] = "8140";
   tab.Texts2[0] = "B";
   tab.Counts[1] = 1;
-  EXPECT_EQ(UncoveredCharacter(tab, "AB"), 'B');
+  EXPECT_EQ(UncoveredCharacter(tab, "AB"), "B");
   // The built-in table's entries in use cover the codes 19 to EB, and nothing else
   Tab ascii;
   UseAsciiTable(ascii);
   EXPECT_EQ(UncoveredCharacter(ascii, "d@r#a%g^o&n \xEB\x13"), std::nullopt);
-  EXPECT_EQ(UncoveredCharacter(ascii, "ab\x12"), '\x12');
-  EXPECT_EQ(UncoveredCharacter(ascii, std::string("a\0", 2)), '\0');
-  EXPECT_EQ(UncoveredCharacter(ascii, "z\xEC"), '\xEC');
+  EXPECT_EQ(UncoveredCharacter(ascii, "ab\x12"), "\x12");
+  EXPECT_EQ(UncoveredCharacter(ascii, std::string("a\0", 2)), std::string(1, '\0'));
+  EXPECT_EQ(UncoveredCharacter(ascii, "z\xEC"), "\xEC");
 }
 
 TEST(FindPattern, SearchesForLastSearchTextItself) {
@@ -237,6 +257,55 @@ TEST(FindSelectionLength, HalfTheDigitsOrOneCellPerCharacter) {
   EXPECT_EQ(FindSelectionLength("", true), 0u);
   EXPECT_EQ(FindSelectionLength("AB", false), 2u);
   EXPECT_EQ(FindSelectionLength("A", false), 1u);
+  // UTF-8 characters count once each in a UTF-8 table, and byte by byte in a Windows-1250 one
+  const std::string kana = "\xE3\x81\x82\xE3\x81\x84";
+  EXPECT_EQ(FindSelectionLength(kana + "A", false, TextEncoding::Utf8), 3u);
+  EXPECT_EQ(FindSelectionLength(kana + "A", false, TextEncoding::Cp1250), 7u);
+  EXPECT_EQ(FindSelectionLength("e\xC3\xA9", false, TextEncoding::Utf8), 2u);
+  EXPECT_EQ(FindSelectionLength("4142", true, TextEncoding::Utf8), 2u);
+}
+
+// Texts of a UTF-8 table: a one-byte entry whose text is one kana is one character of the search
+// text, and keys in lowercase give the same bytes as in uppercase.
+TEST(FindPattern, FindsKanaThroughAUtf8TableWithLowercaseKeys) {
+  Tab tab;
+  const fixtures::TableFixture fixture = fixtures::JapaneseTable();
+  LoadTableFromText(tab, fixture.FileText());
+  ASSERT_EQ(tab.Encoding, TextEncoding::Utf8);
+  // ｱ ｲ ｳ are the one-byte entries B1 B2 B3; the kanji of 8B 40 has a lowercase key ("8b40")
+  const std::string word = "\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3";  // ｱｲｳ
+  const Image image({0x00, 0xB1, 0xB2, 0x00, 0xB1, 0xB2, 0xB3, 0x00, 0x8B, 0x40, 0x00});
+  SearchState state;
+  EXPECT_EQ(PatternHexText(tab, word, false), "B1B2B3");
+  EXPECT_EQ(state.FindPattern(image.rom(), tab, word, false), 4u);
+  EXPECT_EQ(FindSelectionLength(word, false, tab.Encoding), 3u);
+  EXPECT_EQ(UncoveredCharacter(tab, word), std::nullopt);
+  // A kanji is a two-byte entry: the pattern search takes one-byte entries only, so it is refused
+  // and named whole
+  std::string kanji;
+  for (const fixtures::TableEntry& e : fixture.entries) {
+    if (e.key == "8b40") kanji = e.text;
+  }
+  ASSERT_EQ(kanji.size(), 3u);
+  EXPECT_EQ(UncoveredCharacter(tab, word + kanji), kanji);
+  EXPECT_EQ(state.FindPattern(image.rom(), tab, word + kanji, false), image.rom().RomSize());
+}
+
+TEST(FindPattern, LowercaseOneByteKeysFindTheirBytes) {
+  Tab tab;
+  LoadTableFromText(tab, fixtures::LowercaseKeyTable().FileText());
+  // "a1=1" and "a2=2" stand for A1 and A2 (ASCII "1" is 31, so the first hit is the lowercase key's)
+  const Image image({0x31, 0x00, 0xA1, 0xA2, 0x00});
+  SearchState state;
+  EXPECT_EQ(PatternHexText(tab, "12", false), "3132");
+  tab.Counts[0] = 0;
+  for (std::uint32_t b = 0xA0; b <= 0xFF; ++b) {
+    if (b == 0xDB) continue;
+    tab.Keys1[tab.Counts[0]] = fixtures::HexDigits(b, 1, true);
+    tab.Texts1[tab.Counts[0]++] = std::string(1, static_cast<char>('0' + b % 10));
+  }
+  EXPECT_EQ(PatternHexText(tab, "12", false), "A1A2");
+  EXPECT_EQ(state.FindPattern(image.rom(), tab, "12", false), 2u);
 }
 
 // Images where the two filter bytes of the pattern match almost everywhere and candidates fail

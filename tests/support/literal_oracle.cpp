@@ -17,6 +17,23 @@ std::string Pattern(std::string_view inner) {
   return pattern;
 }
 
+// A key as it matches: "a" to "f" as "A" to "F", every other character as it is.
+std::string MatchingKey(std::string_view key) {
+  std::string out(key);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// The bytes of the character at `at`: a whole well-formed UTF-8 sequence in a UTF-8 table, else
+// one byte.
+std::size_t CharacterAt(std::string_view text, std::size_t at, TextEncoding encoding) {
+  if (encoding != TextEncoding::Utf8) return 1;
+  const std::size_t length = Utf8CharacterLength(text, at);
+  return length == 0 ? 1 : length;
+}
+
 unsigned DigitValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
@@ -93,7 +110,7 @@ std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVa
       } else {
         replacement = "<#" + entryText + ">";
       }
-      ReplaceIn(text, Pattern(tab.Keys(n)[slot]), replacement);
+      ReplaceIn(text, Pattern(MatchingKey(tab.Keys(n)[slot])), replacement);
       tooLong = text.size() > limit;
     }
   }
@@ -144,13 +161,22 @@ std::string DecodeHex(const Tab& tab, std::string_view digits, bool fileOpen) {
 
 std::string EncodeText(const Tab& tab, std::string_view text) {
   std::string work;
-  for (const char c : text) work += Pattern(std::string_view(&c, 1));
+  std::vector<std::string_view> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    characters.push_back(text.substr(at, CharacterAt(text, at, tab.Encoding)));
+    work += Pattern(characters.back());
+    at += characters.back().size();
+  }
   for (std::size_t slot = 0; slot < tab.Count(1); ++slot) {
-    ReplaceIn(work, Pattern(tab.Texts1[slot].view()), PlainKeyOf(tab.Keys1[slot]));
+    ReplaceIn(work, Pattern(tab.Texts1[slot].view()), PlainKeyOf(MatchingKey(tab.Keys1[slot])));
   }
   for (unsigned value = 0; value < 256; ++value) {
     const char c = static_cast<char>(value);
     ReplaceIn(work, Pattern(std::string_view(&c, 1)), "");
+  }
+  // then the tokens of the text's longer characters, in the text's order
+  for (const std::string_view character : characters) {
+    if (character.size() > 1) ReplaceIn(work, Pattern(character), "");
   }
   return work;
 }
@@ -173,7 +199,7 @@ std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text)
         anyTest = true;
         lastTest = TextMatchesAt(text, entryText, p);
         if (lastTest) {
-          const std::string digits = PlainKeyOf(tab.Keys(n)[slot]);
+          const std::string digits = PlainKeyOf(MatchingKey(tab.Keys(n)[slot]));
           for (int i = 0; i < n; ++i) {
             out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * i + 1)));
           }
@@ -183,7 +209,7 @@ std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text)
       }
     }
     // with no test at all (no entries) the character is skipped as well
-    if (!anyTest || !lastTest) ++p;
+    if ((!anyTest || !lastTest) && p < text.size()) p += CharacterAt(text, p, tab.Encoding);
   } while (p < text.size());
   return out;
 }

@@ -1,5 +1,7 @@
 // A deliberately naive second implementation of the table codec: every step is done the long way,
-// as a sequence of whole-text replace-alls, so that the fast codec can be checked against it.
+// as a sequence of whole-text replace-alls, so that the fast codec can be checked against it. A
+// key matches as "$" + the key with "a" to "f" as "A" to "F" + "|"; the encoders take a character
+// of a UTF-8 table as its whole UTF-8 sequence.
 #pragma once
 
 #include <cstddef>

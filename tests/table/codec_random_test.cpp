@@ -60,12 +60,18 @@ std::string Show(bool value) {
   return value ? "true" : "false";
 }
 
+// The slots of n-byte entries that hold anything, in force or not.
+std::size_t SlotsOf(const Tab& tab, int n) {
+  return std::max({tab.Keys(n).size(), tab.Texts(n).size(), tab.Count(n)});
+}
+
 // The entries in force and the first stale slots after them, for a failure message.
 std::string Describe(const Tab& tab) {
   std::ostringstream out;
+  out << "  encoding " << (tab.Encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1250") << '\n';
   for (int n = 4; n >= 1; --n) {
     out << "  " << n << "-byte entries, count " << tab.Count(n) << ":\n";
-    const std::size_t shown = std::min<std::size_t>(kTableSlots, tab.Count(n) + 3);
+    const std::size_t shown = std::min(SlotsOf(tab, n), tab.Count(n) + 3);
     for (std::size_t slot = 0; slot < shown; ++slot) {
       if (slot >= tab.Count(n) && tab.Keys(n)[slot].empty() && tab.Texts(n)[slot].empty()) continue;
       if (slot == 48 && shown > 52) {
@@ -87,12 +93,13 @@ using Replay = std::function<std::pair<std::string, std::string>(const Tab&, con
 // there.
 Tab Without(const Tab& tab, int n, std::size_t slot) {
   Tab smaller = tab;
-  for (std::size_t i = slot; i + 1 < kTableSlots; ++i) {
+  const std::size_t slots = SlotsOf(tab, n);
+  for (std::size_t i = slot; i + 1 < slots; ++i) {
     smaller.Keys(n)[i] = tab.Keys(n)[i + 1];
     smaller.Texts(n)[i] = tab.Texts(n)[i + 1];
   }
-  smaller.Keys(n)[kTableSlots - 1].clear();
-  smaller.Texts(n)[kTableSlots - 1] = "";
+  smaller.Keys(n)[slots - 1].clear();
+  smaller.Texts(n)[slots - 1] = "";
   if (slot < smaller.Count(n)) --smaller.Counts[static_cast<std::size_t>(n - 1)];
   return smaller;
 }
@@ -110,7 +117,7 @@ std::string Shrink(Tab tab, std::string input, std::size_t unit, const Replay& r
   for (bool progress = true; progress && budget > 0;) {
     progress = false;
     for (int n = 1; n <= 4; ++n) {
-      for (std::size_t slot = kTableSlots; slot-- > 0;) {
+      for (std::size_t slot = SlotsOf(tab, n); slot-- > 0;) {
         if (slot >= tab.Count(n) && tab.Keys(n)[slot].empty() && tab.Texts(n)[slot].empty())
           continue;
         Tab smaller = Without(tab, n, slot);
@@ -194,17 +201,22 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Characters of UTF-8 texts: two, three and four bytes long.
+constexpr std::string_view kWide[] = {"\xC3\xA9", "\xE3\x81\x82", "\xE6\xBC\xA2",
+                                      "\xEF\xBD\xB1", "\xF0\x9D\x84\x9E"};
+
 // Bytes a table draws its keys from; few, so that keys overlap, repeat and run into each other.
 constexpr std::uint8_t kBytePool[] = {0x00, 0x01, 0x0A, 0x24, 0x41, 0x42, 0x43,
                                       0x4A, 0x7C, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
 
-// Clean tables have uppercase keys of the right length and plain texts; tricky ones add texts of
-// characters the decoded text is full of ("#", "<", "!", the row separator...) and junk in the
-// stale slots, and should still be decoded the fast way; messy ones put "$", "|" and pieces of
-// tokens in texts and give keys of every wrong form. Marked ones are the tables translators make,
-// with "$" and "|" among the texts: keys of the right form or keys that never match a byte ("db",
-// "4a", the empty key), texts of "$", "|", uppercase digits and a few letters, so that what one
-// entry inserts is completed into a token by its neighbours.
+// Clean tables have keys of the right length in either letter case and plain texts, UTF-8
+// characters among them; tricky ones add texts of characters the decoded text is full of ("#",
+// "<", "!", the row separator...) and junk in the stale slots, and should still be decoded the
+// fast way; messy ones put "$", "|" and pieces of tokens in texts and give keys of every wrong
+// form. Marked ones are the tables translators make, with "$" and "|" among the texts: keys of the
+// right form or keys that never match a byte ("dx", "[a", the empty key), texts of "$", "|",
+// digits in both cases and a few letters, so that what one entry inserts is completed into a
+// token by its neighbours.
 enum class Kind { Clean, Tricky, Messy, Marked };
 
 // Half of the iterations have marked tables.
@@ -248,13 +260,23 @@ class Gen {
     for (std::size_t i = 0; i < pairs; ++i) key += (i > 0 ? "|$" : "") + Hex2(Byte());
     return key;
   }
+  // A key of the right form with some of its digits in lowercase.
+  std::string AnyCaseKey(std::size_t pairs) {
+    std::string key = ProperKey(pairs);
+    const bool all = Chance(50);
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'F' && (all || Chance(50))) c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+  }
+  std::string Wide() { return std::string(kWide[Below(std::size(kWide))]); }
 
   std::string Key(int n, const std::vector<std::string>& earlier) {
     const std::size_t pairs = static_cast<std::size_t>(n);
     const std::size_t roll = Below(100);
     if (roll < 15 && !earlier.empty()) return Pick(earlier);
     if (kind_ == Kind::Marked && !messy_) return MarkedKey(pairs);
-    if (!messy_) return ProperKey(pairs);
+    if (!messy_) return Chance(25) ? AnyCaseKey(pairs) : ProperKey(pairs);
     if (roll < 23) return Lower(ProperKey(pairs));
     if (roll < 29) {
       std::string key = ProperKey(pairs);
@@ -280,8 +302,8 @@ class Gen {
   std::string MarkedKey(std::size_t pairs) {
     const std::size_t roll = Below(100);
     if (roll < 80) return ProperKey(pairs);
-    if (roll < 86) return Lower(ProperKey(pairs));
-    if (roll < 89) return "db";
+    if (roll < 86) return AnyCaseKey(pairs);
+    if (roll < 89) return "dx";
     if (roll < 92) return {};
     if (roll < 94) return "[a";
     if (roll < 97) return Hex2(Byte()).substr(1);
@@ -318,7 +340,9 @@ class Gen {
       case 13:
         return Chance(50) ? "|$" : "$$";
       case 14:
-        return Chance(50) ? "$db|" : "db";
+        return Chance(50) ? "$Dx|" : Chance(50) ? "dx" : "Dx";
+      case 15:
+        return "$" + Lower(h) + "|";
       default: {
         std::string text;
         const std::size_t size = Between(1, 4);
@@ -336,7 +360,12 @@ class Gen {
       const std::size_t size = Chance(60) ? 1 : Chance(90) ? Between(2, 4) : Between(18, 25);
       const std::string_view letters =
           kind_ == Kind::Tricky ? std::string_view("abcXY41#<>!\x01\xE9 ") : "abcdeXY";
-      for (std::size_t i = 0; i < size; ++i) text += letters[Below(letters.size())];
+      for (std::size_t i = 0; i < size; ++i) {
+        if (Chance(25))
+          text += Wide();
+        else
+          text += letters[Below(letters.size())];
+      }
       return text;
     }
     const std::size_t pieces = Between(1, 4);
@@ -371,19 +400,20 @@ class Gen {
       case 10:
         return std::string(1, "#<>!"[Below(4)]);
       case 11:
-        return "\xE9";
+        return Chance(50) ? "\xE9" : Wide();
       default:
         return std::string(1, "abcdeXY"[Below(7)]);
     }
   }
 
-  Tab Table(std::size_t maxFill) {
+  // Up to maxFill entries of each length; with a larger minFill, at least that many.
+  Tab Table(std::size_t maxFill, std::size_t minFill = 1) {
     Tab tab;
+    tab.Encoding = Chance(50) ? TextEncoding::Utf8 : TextEncoding::Cp1250;
     for (int n = 1; n <= 4; ++n) {
-      const std::size_t filled = Chance(15) ? 0 : Between(1, maxFill);
-      const std::size_t slots = std::min(kTableSlots, filled + Between(0, 3));
-      const std::size_t count =
-          std::min(kMaxEntriesPerLength, Chance(30) ? Between(0, filled) : filled);
+      const std::size_t filled = Chance(15) && minFill <= 1 ? 0 : Between(minFill, maxFill);
+      const std::size_t slots = filled + Between(0, 3);
+      const std::size_t count = Chance(30) ? Between(minFill - 1, filled) : filled;
       std::vector<std::string> earlier;
       for (std::size_t slot = 0; slot < slots; ++slot) {
         messy_ = kind_ == Kind::Messy || (kind_ != Kind::Clean && slot >= count);
@@ -392,7 +422,7 @@ class Gen {
         earlier.push_back(tab.Keys(n)[slot]);
       }
       messy_ = kind_ == Kind::Messy;
-      tab.Counts[static_cast<std::size_t>(n - 1)] = static_cast<std::uint8_t>(count);
+      tab.Counts[static_cast<std::size_t>(n - 1)] = count;
     }
     // Now and then a key holding the row separator, which could match across rows.
     const int n = static_cast<int>(Between(1, 4));
@@ -428,6 +458,24 @@ class Gen {
     return digits;
   }
 
+  // Bytes made of the keys of the table's entries in force, in either case, and other bytes: a
+  // large table's keys are many, and random bytes would meet few of them.
+  std::vector<std::uint8_t> BytesOfKeys(const Tab& tab, std::size_t maxSize) {
+    std::vector<std::uint8_t> bytes;
+    const std::size_t target = Between(0, maxSize);
+    while (bytes.size() < target) {
+      const int n = static_cast<int>(Between(1, 4));
+      if (tab.Count(n) == 0 || Chance(15)) {
+        bytes.push_back(Byte());
+        continue;
+      }
+      const std::vector<std::uint8_t> key =
+          BytesOf(PlainKeyOf(MatchKeyOf(tab.Keys(n)[Below(tab.Count(n))])));
+      bytes.insert(bytes.end(), key.begin(), key.end());
+    }
+    return bytes;
+  }
+
   // Text made mostly of the table's own entry texts and pieces of them, so that they match.
   std::string Typed(const Tab& tab) {
     std::string text;
@@ -440,7 +488,10 @@ class Gen {
         text += roll < 45 || entry.empty() ? entry : entry.substr(Below(entry.size()));
         if (entry.empty()) text += "abcdeXY"[Below(7)];
       } else {
-        text += "abcdeXY$|#\x01\xE9 "[Below(13)];
+        if (Chance(15))
+          text += Wide();
+        else
+          text += "abcdeXY$|#\x01\xE9 "[Below(13)];
       }
     }
     return text;
@@ -615,16 +666,53 @@ TEST_F(CodecRandomTest, DecodingMatchesLiteralOnFullTables) {
   EXPECT_GE(routes.redone, 10u);
 }
 
+// Tables of thousands of entries, in every key case and with UTF-8 texts: inputs made of their
+// keys, so that entries deep in each stage match.
+TEST_F(CodecRandomTest, DecodingMatchesLiteralOnLargeTables) {
+  Run(7, 8, [](Gen& gen) {
+    const Tab tab = gen.Table(3000, 1000);
+    const TableCodec codec(tab);
+    CheckBytes(tab, codec, gen.BytesOfKeys(tab, 160));
+    CheckRows(tab, codec, gen.BytesOfKeys(tab, 160), 16);
+  });
+}
+
+// A change anywhere in a table is seen, whatever part of a key or text it touches: the same size
+// with one byte changed, a key's letter case, a key of hundreds of characters.
 TEST_F(CodecRandomTest, SyncFollowsRandomEdits) {
   Run(3, 200, [](Gen& gen) {
     Tab tab = gen.Table(12);
     TableCodec codec;
-    for (int step = 0; step < 10 && !testing::Test::HasFailure(); ++step) {
+    for (int step = 0; step < 12 && !testing::Test::HasFailure(); ++step) {
       const int n = static_cast<int>(gen.Between(1, 4));
       const std::size_t slot = gen.Below(16);
-      switch (gen.Below(6)) {
+      switch (gen.Below(9)) {
         case 0:
-          tab.Counts[static_cast<std::size_t>(n - 1)] = static_cast<std::uint8_t>(gen.Below(17));
+          tab.Counts[static_cast<std::size_t>(n - 1)] = gen.Below(17);
+          break;
+        case 6: {
+          std::string text = tab.Texts(n)[slot].str();
+          if (text.empty()) break;
+          text[gen.Below(text.size())] = "$|Aa\xE9\x81"[gen.Below(6)];
+          tab.Texts(n)[slot] = text;
+          break;
+        }
+        case 7: {
+          std::string key = tab.Keys(n)[slot];
+          if (key.empty()) break;
+          char& c = key[gen.Below(key.size())];
+          if (c >= 'A' && c <= 'F') {
+            c = static_cast<char>(c - 'A' + 'a');
+          } else if (c >= 'a' && c <= 'f') {
+            c = static_cast<char>(c - 'a' + 'A');
+          } else {
+            c = "0123456789ABCDEF"[gen.Below(16)];
+          }
+          tab.Keys(n)[slot] = key;
+          break;
+        }
+        case 8:
+          tab.Keys(n)[slot] = std::string(gen.Between(250, 300), 'A') + gen.Key(n, {});
           break;
         case 1:
           tab.Keys(n)[slot] = gen.Key(n, {});
@@ -633,7 +721,7 @@ TEST_F(CodecRandomTest, SyncFollowsRandomEdits) {
           tab.Texts(n)[slot] = gen.Text();
           break;
         case 3:
-          tab.Keys(n)[slot] = tab.Keys(n)[gen.Below(16)];
+          tab.Keys(n)[slot] = std::string(tab.Keys(n)[gen.Below(16)]);  // a copy: room may move it
           break;
         case 4:
           break;  // nothing changed

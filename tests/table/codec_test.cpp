@@ -198,12 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "41",
                  kPlain,
                  "#"},
-        ByteCase{"LowercaseKeyNeverMatches",
-                 {{1, "4a", "x"}, {2, "4a|$4A", "y"}},
+        ByteCase{"LowercaseKeysMatchTheirBytes",
+                 {{1, "4a", "x"}, {2, "4a|$4A", "y"}, {2, "4A|$4B", "z"}},
                  {},
-                 "4A4A",
+                 "4A4A4A4C4A4B",
                  kPlain,
-                 "##"},
+                 "yx#z"},
+        ByteCase{"KeysInEitherCaseAreOneKey",  // the first in slot order wins, whatever its case
+                 {{2, "8b|$d5", "a"}, {2, "8B|$D5", "b"}, {1, "fF", "c"}, {1, "FF", "d"}},
+                 {},
+                 "8BD5FF",
+                 kPlain,
+                 "ac"},
         ByteCase{"NonHexKeyNeverMatches",
                  {{1, "G1", "x"}, {2, "41|$4Z", "y"}, {1, " 41", "z"}},
                  {},
@@ -281,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{
             "SeparatorStaysInTheText", {{2, "41|$42", "AB"}}, "$41|$42|\x01", kPlain, "AB\x01"},
         TokenCase{"LowercaseTokenIsNoByte", {}, "$4a|", kPlain, "$4a|"},
-        TokenCase{"LowercaseKeyMatchesALowercaseToken", {{1, "4a", "x"}}, "$4a|$4A|", kPlain, "x#"},
+        // A key matches in uppercase; "$4a|" is no token and stays as it is
+        TokenCase{"LowercaseKeyMatchesTheUppercaseToken", {{1, "4a", "x"}}, "$4a|$4A|", kPlain,
+                  "$4a|x"},
         TokenCase{"CharactersAroundTokensStay", {{1, "41", "A"}}, "x$41|y", kPlain, "xAy"},
         TokenCase{"UnfinishedTokenStays", {{1, "41", "A"}}, "$41|$41", kPlain, "A$41"},
         TokenCase{"TokenInsideStrayCharacters", {}, "$$41||", kPlain, "$#|"},
@@ -354,9 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- tables with "$" and "|" among their texts -----------------------------------------------
 
 // A translator's table: 00 ends a string as "|", A4 is the money sign "$", the printable ASCII
-// codes stand for themselves, a few letter pairs are two-byte entries, and "db=$" is a key that no
+// codes stand for themselves, a few letter pairs are two-byte entries, and "dx=$" is a key that no
 // byte matches. A price at the end of a string, "$12" then 00, forms the token "$12|" after the
-// one-byte stage has put its pieces side by side, and so does "$db|" for the never-key.
+// one-byte stage has put its pieces side by side, and so does "$Dx|" for the never-key (which
+// matches as "Dx").
 class CodecMarkedTableTest : public testing::Test {
  protected:
   CodecMarkedTableTest() {
@@ -368,7 +377,7 @@ class CodecMarkedTableTest : public testing::Test {
           {1, {kDigits[b >> 4], kDigits[b & 15]}, std::string(1, static_cast<char>(b))});
     }
     entries.push_back({1, "A4", "$"});
-    entries.push_back({1, "db", "$"});
+    entries.push_back({1, "dx", "$"});
     entries.push_back({2, "63|$68", "ch"});
     entries.push_back({2, "65|$72", "er"});
     entries.push_back({1, "31", "uno"});  // a later duplicate: never used
@@ -392,9 +401,9 @@ class CodecMarkedTableTest : public testing::Test {
   Tab tab;
 };
 
-// Rows of 16 bytes: "Costa $12|", "Paga $db|", "Costa $12" with no "|", "Costa $ab|".
+// Rows of 16 bytes: "Costa $12|", "Paga $Dx|", "Costa $12" with no "|", "Costa $ab|".
 constexpr const char* kPriceRow = "436F73746120A4313200202020202020";
-constexpr const char* kNeverKeyRow = "5061676120A464620020202020202020";
+constexpr const char* kNeverKeyRow = "5061676120A444780020202020202020";
 constexpr const char* kNoBarRow = "436F73746120A4313220202020202020";
 constexpr const char* kLowercaseRow = "436F73746120A4616200202020202020";
 
@@ -415,7 +424,7 @@ TEST_F(CodecMarkedTableTest, OnlyRowsWhereATokenFormsAreDecodedAgain) {
     return codec.DecodeRows(page.data() + r * 16, 16, 16, kPlain);
   };
   EXPECT_EQ(row(3), "Costa #      \x01");   // the byte 12 has no entry
-  EXPECT_EQ(row(17), "Paga $       \x01");  // "$db|" matched the never-key
+  EXPECT_EQ(row(17), "Paga $       \x01");  // "$Dx|" matched the never-key
   EXPECT_EQ(row(30), "Costa $12       \x01");
   EXPECT_EQ(row(44), "Costa $ab|      \x01");
   EXPECT_EQ(row(0), "Che cosa cerchi?\x01");
@@ -497,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "AB3"},
         HexCase{"LowercaseDigitsAreTakenAsTheyStand", {{1, "4A", "x"}}, "4a4A", true, "$4a|x"},
-        HexCase{"LowercaseKeyMatchesLowercaseDigits", {{1, "4a", "x"}}, "4a4A", true, "x#"},
+        HexCase{"LowercaseKeyMatchesUppercaseDigits", {{1, "4a", "x"}}, "4a4A", true, "$4a|x"},
         HexCase{"NonHexDigitsStay", {{1, "41", "A"}}, "4G41", true, "$4G|A"},
         HexCase{
             "MoreThan255Pairs", {{1, "41", "A"}}, Repeat("41", 300), true, std::string(300, 'A')},
@@ -549,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ""},
         EncodeTextCase{"LongerTextsDoNotMatch", {{1, "41", "AB"}, {1, "43", "C"}}, {}, "ABC", "43"},
         EncodeTextCase{"SeparatorsOfTheKeyAreRemoved", {{1, "81|$40", "x"}}, {}, "xx", "81408140"},
-        EncodeTextCase{"KeyDigitsAsTheyStand", {{1, "4a", "j"}, {1, "G", "g"}}, {}, "jg", "4aG"},
+        EncodeTextCase{"KeyDigitsInUppercase", {{1, "4a", "j"}, {1, "G", "g"}}, {}, "jg", "4AG"},
         EncodeTextCase{"EmptyTextEntryLeavesOrdinaryCharacters",
                        {{1, "00", ""}, {1, "42", "A"}},
                        {},
@@ -629,11 +638,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "0A0B0A0B"},
         TypedCase{"SlotsPastTheCountArePassedOver", {{1, "61", "a"}}, {{1, "62", "b"}}, "ab", "61"},
         TypedCase{"KeyBytesComeFromItsDigitPairs", {{3, "81|$40|$7F", "x"}}, {}, "x", "81407F"},
-        TypedCase{"LowercaseAndNonHexDigitsCountAsZero",
-                  {{1, "4a", "x"}, {1, "G1", "y"}},
+        TypedCase{"LowercaseDigitsAsUppercaseNonHexAsZero",
+                  {{1, "4a", "x"}, {1, "G1", "y"}, {2, "ab|$cD", "z"}},
                   {},
-                  "xy",
-                  "4001"},
+                  "xyz",
+                  "4A01ABCD"},
         TypedCase{"MissingDigitsCountAsZero", {{1, "4", "x"}, {2, "41", "y"}}, {}, "xy", "404100"},
         TypedCase{"AsManyBytesAsTheKeyLength", {{1, "81|$40", "x"}}, {}, "x", "81"},
         TypedCase{"MoreThan255Characters",
