@@ -22,8 +22,12 @@ const Message kProgramHelpTail{
     R"(
 Liczby: dziesiętnie (4096), szesnastkowo z przedrostkiem 0x (0x1000) lub z końcowym h (1000h).
 Tablica: --table PLIK (-t), inaczej tablica obok pliku ROM (ta sama nazwa z .tbl), inaczej
-wbudowana tablica ASCII.
-Kodowanie tekstu: --encoding utf8|cp1250; domyślnie utf8, gdy locale używa UTF-8.
+wbudowana tablica ASCII. Plik tablicy w UTF-8 (ze znacznikiem BOM albo poprawny UTF-8 z bajtami
+od 80h) lub w Windows-1250; klucze małymi lub wielkimi literami; dowolnie wiele wpisów. Zakładki
+ponad 20 są pomijane, a jedna linia na standardowym wyjściu błędów podaje ich liczbę i linie.
+Zrzut jest zapisywany w kodowaniu tablicy.
+Kodowanie terminala: --encoding utf8|cp1250; domyślnie utf8, gdy locale używa UTF-8. Znak, którego
+nie ma w Windows-1250, cp1250 wypisuje jako "?".
 Komunikaty po angielsku, gdy LC_ALL, LC_MESSAGES lub LANG zaczyna się od "en", inaczej po polsku.
 Kod wyjścia: 0 sukces, 1 odmowa lub błąd, 2 błąd użycia.
 
@@ -33,8 +37,12 @@ Kod wyjścia: 0 sukces, 1 odmowa lub błąd, 2 błąd użycia.
     R"(
 Numbers: decimal (4096), hex with the prefix 0x (0x1000) or a trailing h (1000h).
 Table: --table FILE (-t), else the table beside the ROM (the same name with .tbl), else the
-built-in ASCII table.
-Text encoding: --encoding utf8|cp1250; utf8 by default when the locale uses UTF-8.
+built-in ASCII table. A table file in UTF-8 (with the byte-order mark, or well-formed UTF-8 with
+bytes from 80h) or in Windows-1250; keys in either letter case; any number of entries. Bookmarks
+past the 20th are left out, and one line on standard error gives their count and lines.
+The dump is written in the table's encoding.
+Terminal encoding: --encoding utf8|cp1250; utf8 by default when the locale uses UTF-8. A character
+that Windows-1250 lacks, cp1250 prints as "?".
 Messages in English when LC_ALL, LC_MESSAGES or LANG begins with "en", else in Polish.
 Exit status: 0 success, 1 a refusal or an error, 2 a usage error.
 
@@ -133,7 +141,8 @@ const Message kDumpHelp{
 Zapisuje dokładnie ten plik, który zapisuje zrzut okna: nagłówek z zakresem, tyle bloków po 20
 wierszy, ile obejmuje każdy zaznaczony wiersz (ostatni może sięgać za znacznik końca; za końcem
 pliku nic nie jest czytane), i <END>. START i KONIEC to znaczniki, które okno ustawia kursorem
-na tych bajtach: początek wiersza bajtu START i ostatni bajt wiersza bajtu KONIEC. Bez -o zrzut
+na tych bajtach: początek wiersza bajtu START i ostatni bajt wiersza bajtu KONIEC. Zrzut jest
+w kodowaniu tablicy (UTF-8 lub Windows-1250), jakiekolwiek jest kodowanie terminala. Bez -o zrzut
 idzie na standardowe wyjście.
 
 Opcje:
@@ -146,8 +155,9 @@ Opcje:
 Writes exactly the file that the window's dump writes: the header with the range, as many blocks
 of 20 rows as cover every marked row (the last may run past the end mark; nothing is read past the
 end of the file), and <END>. START and END are the marks that the window sets with the cursor on
-those bytes: the start of START's row and the last byte of END's row. Without -o the dump goes to
-standard output.
+those bytes: the start of START's row and the last byte of END's row. The dump is in the table's
+encoding (UTF-8 or Windows-1250), whatever the terminal's. Without -o the dump goes to standard
+output.
 
 Options:
   --rows                 START and END are row numbers (of 16 bytes), not offsets
@@ -169,8 +179,8 @@ const Message kInsertSummary{
 const Message kInsertHelp{
     R"(Użycie: vexil-cli insert ROM ZRZUT [-o PLIK] [--all-lines] [-t TABLICA]
 Wstawia pierwszą linię tekstu pliku ZRZUT przez tablicę od adresu startu z jego nagłówka, jak
-"Wstaw z pliku..." okna, z tymi samymi odmowami. Znak lub <#nazwa>, których nie zapisuje żaden
-wpis tablicy, albo <$..> bez dwóch cyfr szesnastkowych to odmowa z numerem linii i kolumny; tekst
+"Wstaw z pliku..." okna, z tymi samymi odmowami. Plik jest czytany w kodowaniu tablicy (w tablicy
+UTF-8 znak UTF-8 to jeden znak). Znak lub <#nazwa>, których nie zapisuje żaden wpis tablicy, albo <$..> bez dwóch cyfr szesnastkowych to odmowa z numerem linii i kolumny; tekst
 dłuższy niż zakres z nagłówka w całych blokach po 20 wierszy to odmowa z liczbą bajtów nadmiaru.
 Wszystkie bajty są wyliczane przed zapisem: przy odmowie nic nie jest zapisywane. ROM jest
 zapisywany bezpiecznie, w miejscu albo do -o.
@@ -184,7 +194,8 @@ Opcje:
 )",
     R"(Usage: vexil-cli insert ROM DUMP [-o FILE] [--all-lines] [-t TABLE]
 Inserts the first text line of the file DUMP through the table from the start offset of its
-header, as the window's "Wstaw z pliku..." does, with the same refusals. A character or <#name>
+header, as the window's "Wstaw z pliku..." does, with the same refusals. The file is read in the
+table's encoding (in a UTF-8 table a UTF-8 character is one character). A character or <#name>
 that no table entry writes, or <$..> without two hex digits, is refused with its line and column;
 text longer than the header's range in whole blocks of 20 rows is refused with the excess in bytes.
 Every byte is worked out before anything is written: a refusal writes nothing. The ROM is written
@@ -210,7 +221,8 @@ const Message kFindHelp{
     R"(Użycie: vexil-cli find ROM TEKST [--hex] [--first] [--from ADRES] [-t TABLICA]
 Wypisuje każde miejsce TEKST w pliku ROM (także nakładające się), jedno w linii: adres
 szesnastkowo i dziesiętnie. TEKST jest kodowany przez jednobajtowe wpisy tablicy, jak
-w wyszukiwaniu okna; znak bez wpisu jest błędem (kod wyjścia 1, nic nie jest szukane). Kod
+w wyszukiwaniu okna (w tablicy UTF-8 znak UTF-8 to jeden znak); znak bez wpisu jest błędem (kod
+wyjścia 1, nic nie jest szukane). Kod
 wyjścia 1, gdy nic nie znaleziono. TEKST zaczynający się od "-" podaje się po "--":
 vexil-cli find gra.gb -- -abc
 
@@ -226,8 +238,9 @@ Opcje:
 )",
     R"(Usage: vexil-cli find ROM TEXT [--hex] [--first] [--from OFFSET] [-t TABLE]
 Prints every place of TEXT in the ROM (overlapping ones too), one per line: the offset in hex and
-in decimal. TEXT is encoded through the table's one-byte entries, as the window's search does;
-a character no entry covers is an error (exit status 1, nothing is searched for). Exit status 1
+in decimal. TEXT is encoded through the table's one-byte entries, as the window's search does (in
+a UTF-8 table a UTF-8 character is one character); a character no entry covers is an error (exit
+status 1, nothing is searched for). Exit status 1
 when nothing is found. A TEXT that begins with "-" follows "--":
 vexil-cli find game.gb -- -abc
 
@@ -286,7 +299,7 @@ Opcje:
   --alphabet             wypisuje zamiast tego alfabet, który okno buduje z pierwszego miejsca
                          bez wczytanej tablicy, jako linie pliku tablicy (CR LF), do zapisania
                          jako .tbl
-  --encoding utf8|cp1250 kodowanie argumentu SŁOWO
+  --encoding utf8|cp1250 kodowanie argumentu SŁOWO; jego litery liczą się kodami Windows-1250
   -h, --help             ten opis
 )",
     R"(Usage: vexil-cli relsearch ROM WORD [--alphabet] [--encoding ENC]
@@ -300,7 +313,8 @@ Options:
   --alphabet             prints instead the alphabet that the window builds from the first
                          place when no table is loaded, as table file lines (CR LF), to be saved
                          as a .tbl
-  --encoding utf8|cp1250 the encoding of the argument WORD
+  --encoding utf8|cp1250 the encoding of the argument WORD; its letters count by their
+                         Windows-1250 codes
   -h, --help             this help
 )",
 };
@@ -314,7 +328,9 @@ const Message kTableHelp{
     R"(Użycie: vexil-cli table TABLICA [--strict] [--encoding KOD]
 Wypisuje nazwę tablicy, kody, liczby wpisów według długości klucza i zakładki; na standardowe
 wyjście błędów każdą uwagę z numerem linii: linie pominięte i dlaczego, wpisy, które nigdy nie
-pasują do bajtu lub nigdy nie są osiągane, nazwy i kody zastąpione przez późniejsze linie.
+pasują do bajtu lub nigdy nie są osiągane, teksty wspólne dla kilku kluczy, nazwy i kody
+zastąpione przez późniejsze linie, linie "/" i "*" bez "=" na drugim miejscu, znacznik UTF-8
+w pliku, który nie jest poprawnym UTF-8.
 
 Opcje:
   --strict               kod wyjścia 1, gdy jest jakakolwiek uwaga
@@ -324,7 +340,9 @@ Opcje:
     R"(Usage: vexil-cli table TABLE [--strict] [--encoding ENC]
 Prints the table's name, the codes, the counts of entries by key length and the bookmarks; on
 standard error each finding with its line: the lines left out and why, the entries that never
-match a byte or are never reached, names and codes that later lines replace.
+match a byte or are never reached, texts that several keys share, names and codes that later
+lines replace, "/" and "*" lines without "=" as their second character, a UTF-8 byte-order mark
+in a file that is not valid UTF-8.
 
 Options:
   --strict               exit status 1 when there is any finding
@@ -353,8 +371,8 @@ const Message kTableNoForm{
     "Line ignored: it is no entry, bookmark, name or code.",
 };
 const Message kTableNeverMatches{
-    "Nigdy nie pasuje do bajtu: klucz ma znaki inne niż cyfry 0-9 i A-F.",
-    "Never matches a byte: the key holds characters other than the digits 0-9 and A-F.",
+    "Nigdy nie pasuje do bajtu: klucz ma znaki inne niż cyfry szesnastkowe 0-9, A-F i a-f.",
+    "Never matches a byte: the key holds characters other than the hex digits 0-9, A-F and a-f.",
 };
 const Message kTableNeverReached{
     "Nigdy nie jest osiągany: wpis z linii %1 ma już ten klucz.",
@@ -367,6 +385,28 @@ const Message kTableNameReplaced{
 const Message kTableCodeReplaced{
     "Kod %1=%2 zastąpiony kodem z linii %3.",
     "The code %1=%2 is replaced by the code of line %3.",
+};
+const Message kTableLinesLeftOutAt{
+    "Linie pominięte: %1 (linie %2)",
+    "Lines left out: %1 (lines %2)",
+};
+const Message kTableByteOrderMark{
+    "Plik zaczyna się znacznikiem UTF-8, ale nie jest poprawnym UTF-8 (pierwsze takie bajty w "
+    "linii %1): tablica jest czytana jako UTF-8, a bajty spoza UTF-8 zostają, jakie są.",
+    "The file begins with the UTF-8 byte-order mark but is not valid UTF-8 (the first such bytes "
+    "on line %1): the table is read as UTF-8, and bytes that are no UTF-8 stay as they are.",
+};
+const Message kTableCodeSecondCharacter{
+    "Kod %1 czytany jako %2: drugi znak linii nie jest \"=\" i zostaje pominięty; chodziło "
+    "pewnie o klucz %3.",
+    "The code %1 is read as %2: the line's second character is no \"=\" and is passed over; "
+    "the key %3 was likely meant.",
+};
+const Message kTableSharedText{
+    "Ten sam tekst mają wpisy z linii %1; wstawianie zapisuje klucz tego wpisu, pierwszego w "
+    "tablicy.",
+    "The entries of lines %1 have the same text; the insert writes this entry's key, the first "
+    "in the table.",
 };
 
 }  // namespace vexil::cli
