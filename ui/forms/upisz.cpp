@@ -19,23 +19,24 @@ namespace vexil {
 
 namespace {
 
-// Where the encoder's greedy scan (EncodeTypedText) finds no entry and would skip a character:
-// its first byte, or nothing when every character is written.
-std::optional<std::size_t> FirstUnwrittenByte(const Tab& tab, std::string_view text) {
+// Where EncodeTypedText would skip a character: its first byte, or nothing when every character
+// is written. The same passes as the encoder's, so that what it would drop is refused instead: a
+// character no entry starts, and one that a pass's later stage finds nothing for after a match.
+std::optional<std::size_t> FirstSkippedByte(const Tab& tab, std::string_view text) {
   std::size_t p = 0;
   while (p < text.size()) {
-    std::size_t matched = 0;
-    for (int n = 4; n >= 1 && matched == 0; --n) {
+    bool lastFailed = true;  // a pass that tries nothing skips the character
+    for (int n = 4; n >= 1; --n) {
       for (std::size_t k = 0; k < tab.Count(n); ++k) {
         const std::string_view entryText = tab.Texts(n)[k];
-        if (!entryText.empty() && TextMatchesAt(text, entryText, p)) {
-          matched = entryText.size();
-          break;
-        }
+        if (entryText.empty()) continue;
+        lastFailed = !TextMatchesAt(text, entryText, p);
+        if (lastFailed) continue;
+        p += entryText.size();
+        break;
       }
     }
-    if (matched == 0) return p;
-    p += matched;
+    if (lastFailed && p < text.size()) return p;
   }
   return std::nullopt;
 }
@@ -100,12 +101,12 @@ int TFText::ShowTextEdit(std::uint32_t offset) {
 
 void TFText::WstawTextDoRomu(const QString& text) {
   const std::string encoded = ToTableText(text, tab_.Encoding);
-  if (const std::optional<std::size_t> unwritten = FirstUnwrittenByte(tab_, encoded)) {
-    const qsizetype at = CharacterAtByte(text, *unwritten, tab_.Encoding);
+  if (const std::optional<std::size_t> skipped = FirstSkippedByte(tab_, encoded)) {
+    const qsizetype at = CharacterAtByte(text, *skipped, tab_.Encoding);
     const qsizetype length = at + 1 < text.size() && text[at].isHighSurrogate() ? 2 : 1;
     MessageRequest refusal;
-    refusal.text = QStringLiteral("Żaden wpis tablicy nie zapisuje znaku \"%1\" (znak %2 tekstu): "
-                                  "nic nie zapisano.")
+    refusal.text = QStringLiteral("Tablica nie zapisze znaku \"%1\" (znak %2 tekstu): nic nie "
+                                  "zapisano.")
                        .arg(text.mid(at, length))
                        .arg(QStringView(text).left(at).toUcs4().size() + 1);
     refusal.caption = QStringLiteral("Błąd!");

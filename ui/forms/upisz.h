@@ -57,8 +57,8 @@ class TFText : public QDialog {
   // Pisz and places its caret first. Gives the modal result, which callers may ignore.
   int ShowTextEdit(std::uint32_t offset);
   // Encodes the text through the table, writes it from the text offset on (only below the image's
-  // end), records the count and closes the strip. A text with a character that no entry writes is
-  // refused in the "Błąd!" box naming it: nothing is written, and the strip stays open with the
+  // end), records the count and closes the strip. A text with a character the encoder would skip
+  // is refused in the "Błąd!" box naming it: nothing is written, and the strip stays open with the
   // character selected.
   void WstawTextDoRomu(const QString& text);
 
