@@ -74,5 +74,10 @@ extern const Message kTableNeverMatches;
 extern const Message kTableNeverReached;  // "%1": the line of the entry that takes the key
 extern const Message kTableNameReplaced;  // "%1": the name, "%2": the line that replaces it
 extern const Message kTableCodeReplaced;  // "%1": "*" or "/", "%2": the code, "%3": the line
+extern const Message kTableLinesLeftOutAt;  // "%1": the count, "%2": the lines
+extern const Message kTableByteOrderMark;   // "%1": the first line with bytes that are no UTF-8
+// "%1": "*" or "/", "%2": the code as read, "%3": the key likely meant
+extern const Message kTableCodeSecondCharacter;
+extern const Message kTableSharedText;  // "%1": the lines of the other entries
 
 }  // namespace vexil::cli

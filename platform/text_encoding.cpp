@@ -1,5 +1,7 @@
 #include "platform/text_encoding.h"
 
+#include <algorithm>
+
 #include "platform/cp1250.h"
 
 namespace vexil {
@@ -80,6 +82,15 @@ std::string_view FirstCharacters(std::string_view text, std::size_t max) noexcep
   std::size_t end = 0;
   for (std::size_t count = 0; count < max && end < text.size(); ++count)
     end += Utf8CharacterLength(text, end);
+  return text.substr(0, end);
+}
+
+std::string_view FirstCharacters(std::string_view text, std::size_t max,
+                                 TextEncoding encoding) noexcept {
+  if (encoding == TextEncoding::Cp1250) return text.substr(0, std::min(max, text.size()));
+  std::size_t end = 0;
+  for (std::size_t count = 0; count < max && end < text.size(); ++count)
+    end += CharacterLength(text, end, encoding);
   return text.substr(0, end);
 }
 

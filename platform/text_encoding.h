@@ -27,6 +27,11 @@ std::size_t CharacterCount(std::string_view text, TextEncoding encoding) noexcep
 // The first `max` characters of a text (all of it when it has no more): a well-formed UTF-8 text
 // counts in UTF-8 characters and is never cut inside one, any other text counts in bytes.
 std::string_view FirstCharacters(std::string_view text, std::size_t max) noexcept;
+// The first `max` characters of a text in a known encoding: Windows-1250 counts bytes; UTF-8 counts
+// CharacterLength steps, so a well-formed character is never cut in two, even in a text that is
+// not well-formed throughout.
+std::string_view FirstCharacters(std::string_view text, std::size_t max,
+                                 TextEncoding encoding) noexcept;
 // Whether every character of the UTF-8 text has a byte in Windows-1250.
 bool FitsCp1250(std::string_view utf8);
 

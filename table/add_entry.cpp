@@ -10,10 +10,9 @@ AddEntryResult AddTableEntry(Tab& tab, std::string_view digits, std::string_view
     return AddEntryResult::NoKeyLength;
   }
   const int n = static_cast<int>(digits.size() / 2);
-  std::uint8_t& count = tab.Counts[static_cast<std::size_t>(n - 1)];
-  if (count >= kMaxEntriesPerLength) return AddEntryResult::Full;
+  std::size_t& count = tab.Counts[static_cast<std::size_t>(n - 1)];
   tab.Keys(n)[count] = KeyFormOf(digits);
-  tab.Texts(n)[count] = text;
+  tab.Texts(n)[count].Assign(text, tab.Encoding);
   ++count;
   return AddEntryResult::Added;
 }

@@ -15,7 +15,6 @@ namespace vexil {
 enum class AddEntryResult {
   Added,
   NoKeyLength,  // the key has not 2, 4, 6 or 8 characters: nothing is added
-  Full,         // its key length holds kMaxEntriesPerLength entries already: nothing changes
 };
 
 // Appends the entry (digits in key form, text cut to 20 characters) after all entries of its key

@@ -7,8 +7,8 @@ namespace vexil {
 bool AddBookmark(Tab& tab, std::string_view key, std::string_view name) {
   auto& count = tab.Counts[4];
   if (count >= kBookmarkSlots) return false;
-  tab.MarkKeys[count] = key;
-  tab.MarkValues[count] = name;
+  tab.MarkKeys[count].Assign(key, tab.Encoding);
+  tab.MarkValues[count].Assign(name, tab.Encoding);
   ++count;
   return true;
 }

@@ -41,12 +41,15 @@ const TextArray& Tab::Texts(int n) const {
   return const_cast<Tab*>(this)->Texts(n);
 }
 
-std::string KeyFormOf(std::string_view digits) {
+std::string KeyFormOf(std::string_view digits, TextEncoding encoding) {
   std::string key;
   key.reserve(digits.size() + digits.size() / 2 * 2);
-  for (std::size_t i = 0; i < digits.size(); i += 2) {
-    if (i > 0) key += "|$";
-    key += digits.substr(i, 2);
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < digits.size(); ++characters) {
+    if (characters > 0 && characters % 2 == 0) key += "|$";
+    const std::size_t length = CharacterLength(digits, i, encoding);
+    key += digits.substr(i, length);
+    i += length;
   }
   return key;
 }
@@ -70,12 +73,16 @@ std::string MatchKeyOf(std::string_view key) {
 
 void ConvertTableToUtf8(Tab& tab) {
   if (tab.Encoding == TextEncoding::Utf8) return;
+  // Each Windows-1250 character becomes one UTF-8 character, so no cut text grows past its limit.
   const auto convert = [](auto& field) { field = Cp1250ToUtf8(field); };
   for (int n = 1; n <= 4; ++n) {
+    KeyArray& keys = tab.Keys(n);
+    for (std::size_t k = 0; k < keys.size(); ++k) convert(keys[k]);
     TextArray& texts = tab.Texts(n);
     for (std::size_t k = 0; k < texts.size(); ++k) convert(texts[k]);
   }
   for (auto& field : tab.MarkValues) convert(field);
+  for (auto& field : tab.MarkKeys) convert(field);
   convert(tab.TableName);
   convert(tab.LineBreakCode);
   convert(tab.EndCode);

@@ -97,8 +97,9 @@ struct Tab {
 };
 
 // The key form of a key written as plain digits: its characters two by two, joined with "|$"
-// ("8140" gives "81|$40"). An odd last character stays alone at the end.
-std::string KeyFormOf(std::string_view digits);
+// ("8140" gives "81|$40"). An odd last character stays alone at the end. Characters are those of
+// the table's encoding, so a UTF-8 key that is no hex never has a join inside a character.
+std::string KeyFormOf(std::string_view digits, TextEncoding encoding = TextEncoding::Cp1250);
 
 // A key with every "$" and "|" removed, as table files write it ("81|$40" gives "8140").
 std::string PlainKeyOf(std::string_view key);
@@ -107,8 +108,9 @@ std::string PlainKeyOf(std::string_view key);
 // ("8b|$d5" matches as "8B|$D5"; "g1" stays "g1" and never matches a byte).
 std::string MatchKeyOf(std::string_view key);
 
-// Turns a Windows-1250 record into UTF-8: every text, the name, both codes and the bookmark names
-// converted, slots out of force included. A UTF-8 record stays as it is.
+// Turns a Windows-1250 record into UTF-8: every key and text, the name, both codes and both
+// bookmark fields converted, slots out of force included, so that the file it is written to is
+// UTF-8 throughout. A UTF-8 record stays as it is.
 void ConvertTableToUtf8(Tab& tab);
 
 // A text the user typed (UTF-8) as it is to be stored in the record: in the record's encoding, a

@@ -8,9 +8,9 @@ bool IsEntryView(int view) {
 }
 
 // The key form of a key cell in the n-byte view: the first 2n characters, two a byte.
-std::string KeyOfCell(std::string_view cell, int n) {
+std::string KeyOfCell(std::string_view cell, int n, TextEncoding encoding) {
   if (n == 1) return std::string(cell);
-  return KeyFormOf(cell.substr(0, static_cast<std::size_t>(2 * n)));
+  return KeyFormOf(FirstCharacters(cell, static_cast<std::size_t>(2 * n), encoding), encoding);
 }
 
 // Every row deleted, or every cell of the rows left emptied.
@@ -21,18 +21,15 @@ bool IsEmptied(const std::vector<EditRow>& rows) {
   return true;
 }
 
-std::optional<ApplyRefusal> FirstRowRefused(int n, const std::vector<EditRow>& rows) {
+std::optional<ApplyRefusal> FirstRowRefused(int n, const std::vector<EditRow>& rows,
+                                            TextEncoding encoding) {
   const std::size_t keyLength = static_cast<std::size_t>(2 * n);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     ApplyRefusal refusal;
     refusal.Row = r + 1;
     refusal.Rows = rows.size();
     refusal.KeyLength = keyLength;
-    if (r >= kMaxEntriesPerLength) {
-      refusal.Why = ApplyRefusal::Reason::TooManyRows;
-      return refusal;
-    }
-    if (n >= 2 && rows[r].Key.size() < keyLength) {
+    if (n >= 2 && CharacterCount(rows[r].Key, encoding) < keyLength) {
       refusal.Why = ApplyRefusal::Reason::ShortKey;
       return refusal;
     }
@@ -73,7 +70,7 @@ std::vector<EditRow> ViewRows(const Tab& tab, int view) {
 
 std::optional<ApplyRefusal> ApplyView(Tab& tab, int view, std::string_view name,
                                       const std::vector<EditRow>& rows) {
-  tab.TableName = name;
+  tab.TableName.Assign(name, tab.Encoding);
   if (IsEmptied(rows)) {
     // The user took the whole group away: the last entry of a length goes as any other does.
     if (IsEntryView(view)) {
@@ -87,14 +84,14 @@ std::optional<ApplyRefusal> ApplyView(Tab& tab, int view, std::string_view name,
   if (rows.front().Key.empty()) return std::nullopt;
 
   if (IsEntryView(view)) {
-    if (auto refusal = FirstRowRefused(view, rows)) return refusal;
+    if (auto refusal = FirstRowRefused(view, rows, tab.Encoding)) return refusal;
     KeyArray& keys = tab.Keys(view);
     TextArray& texts = tab.Texts(view);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      keys[r] = KeyOfCell(rows[r].Key, view);
-      texts[r] = rows[r].Value;
+      keys[r] = KeyOfCell(rows[r].Key, view, tab.Encoding);
+      texts[r].Assign(rows[r].Value, tab.Encoding);
     }
-    tab.Counts[static_cast<std::size_t>(view - 1)] = static_cast<std::uint8_t>(rows.size());
+    tab.Counts[static_cast<std::size_t>(view - 1)] = rows.size();
   } else if (view == kCodesView) {
     tab.LineBreakCode = rows[0].Key;
     if (rows.size() > 1 && !rows[1].Key.empty()) tab.EndCode = rows[1].Key;

@@ -41,10 +41,9 @@ std::vector<EditRow> ViewRows(const Tab& tab, int view);
 // Why a view's rows could not be stored. Row counts from 1, as the grid numbers its data rows.
 struct ApplyRefusal {
   enum class Reason {
-    TooManyRows,  // the row is the 256th: a key length holds at most 255 entries
-    ShortKey,     // the row's key has fewer than 2n characters in the n-byte view
+    ShortKey,  // the row's key has fewer than 2n characters in the n-byte view
   };
-  Reason Why = Reason::TooManyRows;
+  Reason Why = Reason::ShortKey;
   std::size_t Row = 0;
   std::size_t Rows = 0;       // rows in the view
   std::size_t KeyLength = 0;  // characters the view's keys need (2n), for ShortKey
@@ -59,8 +58,9 @@ struct ApplyRefusal {
 // held. The codes view stores row 1's key as LineBreakCode and row 2's as EndCode, each only when
 // not empty.
 //
-// A view that cannot be stored whole (more than 255 rows, or a key shorter than 2n characters in
-// a 2- to 4-byte view) is refused at its first such row: the name is stored, nothing of the rows.
+// A view that cannot be stored whole (a key shorter than 2n characters in a 2- to 4-byte view) is
+// refused at its first such row: the name is stored, nothing of the rows. A view takes any number
+// of rows.
 std::optional<ApplyRefusal> ApplyView(Tab& tab, int view, std::string_view name,
                                       const std::vector<EditRow>& rows);
 

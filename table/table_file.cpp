@@ -1,5 +1,6 @@
 #include "table/table_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/files.h"
@@ -7,47 +8,50 @@
 
 namespace vexil {
 
-TableLine ClassifyTableLine(std::string_view line) {
+TableLine ClassifyTableLine(std::string_view line, TextEncoding encoding) {
   TableLine out;
-  const std::size_t len = line.size();
-  if (len < kTableLineMin || len > kTableLineMax) {
+  const std::size_t characters = CharacterCount(line, encoding);
+  if (characters < kTableLineMin || characters > kTableLineMax) {
     out.kind = TableLineKind::Length;
     return out;
   }
   const char first = line[0];
   if (first == '/' || first == '*') {
+    // The second character is passed over whatever it is; the writer puts "=" there.
     out.kind = first == '/' ? TableLineKind::EndCode : TableLineKind::LineBreak;
-    out.text = line.substr(2);
+    out.text = line.substr(1 + CharacterLength(line, 1, encoding));
     return out;
   }
-  // Positions are 1-based, as the file format is described; `at(p)` is the character at p.
-  const auto at = [&](std::size_t p) { return line[p - 1]; };
-  for (std::size_t p = 2; p <= len; ++p) {
-    const char c = at(p);
+  // p is the 1-based position of the character that begins at byte `at`: the "=" of an entry is
+  // found by its position in characters, so a UTF-8 key that is no hex reads as in Windows-1250.
+  std::size_t p = 2;
+  for (std::size_t at = CharacterLength(line, 0, encoding); at < line.size(); at += CharacterLength(line, at, encoding), ++p) {
+    const char c = line[at];
     if (c == '=' && (p == 3 || p == 5 || p == 7 || p == 9)) {
       out.kind = TableLineKind::Entry;
       out.keyLength = static_cast<int>((p - 1) / 2);
-      out.key = line.substr(0, p - 1);
-      out.text = line.substr(p);
+      out.key = line.substr(0, at);
+      out.text = line.substr(at + 1);
       return out;
     }
     if (first == '(' && c == ')') {
       out.kind = TableLineKind::Bookmark;
-      out.key = line.substr(1, p - 2);
-      out.text = line.substr(p);
+      out.key = line.substr(1, at - 1);
+      out.text = line.substr(at + 1);
       return out;
     }
     if (first == '[' && c == ']') {  // the last "]" wins, and an "=" after it still makes an entry
       out.kind = TableLineKind::Name;
       out.setsName = true;
-      out.name = line.substr(1, p - 2);
+      out.name = line.substr(1, at - 1);
     }
   }
   return out;
 }
 
 bool ApplyTableLine(Tab& tab, const TableLine& line) {
-  if (line.setsName) tab.TableName = line.name;
+  const TextEncoding encoding = tab.Encoding;
+  if (line.setsName) tab.TableName.Assign(line.name, encoding);
   switch (line.kind) {
     case TableLineKind::EndCode:
       tab.EndCode = std::string(line.text);
@@ -58,17 +62,16 @@ bool ApplyTableLine(Tab& tab, const TableLine& line) {
     case TableLineKind::Entry: {
       const int n = line.keyLength;
       auto& count = tab.Counts[static_cast<std::size_t>(n - 1)];
-      if (count >= kMaxEntriesPerLength) return false;
-      tab.Keys(n)[count] = KeyFormOf(line.key);
-      tab.Texts(n)[count] = line.text;
+      tab.Keys(n)[count] = KeyFormOf(line.key, encoding);
+      tab.Texts(n)[count].Assign(line.text, encoding);
       ++count;
       return true;
     }
     case TableLineKind::Bookmark: {
       auto& count = tab.Counts[4];
       if (count >= kBookmarkSlots) return false;
-      tab.MarkKeys[count] = line.key;
-      tab.MarkValues[count] = line.text;
+      tab.MarkKeys[count].Assign(line.key, encoding);
+      tab.MarkValues[count].Assign(line.text, encoding);
       ++count;
       return true;
     }
@@ -93,17 +96,21 @@ TableLoadResult LoadTableFromText(Tab& tab, std::string_view content) {
   tab.LineBreakCode.clear();
   tab.EndCode.clear();
   for (int n = 1; n <= 4; ++n) {
-    tab.Keys(n).fill(std::string());
-    tab.Texts(n).fill(EntryText());
+    tab.Keys(n).clear();
+    tab.Texts(n).clear();
   }
   tab.MarkValues.fill(BookmarkField());
   tab.MarkKeys.fill(BookmarkField());
   tab.TableName = std::string_view();
   tab.Counts.fill(0);
+  const TableFileEncoding encoding = TableFileEncodingOf(content);
+  tab.Encoding = encoding.encoding;
+  tab.ByteOrderMark = encoding.byteOrderMark;
+  content.remove_prefix(encoding.byteOrderMark ? kUtf8ByteOrderMark.size() : 0);
 
   TableLoadResult result;
   ForEachTableLine(content, [&](std::size_t, std::string_view line) {
-    if (!ApplyTableLine(tab, ClassifyTableLine(line))) ++result.LinesLeftOut;
+    if (!ApplyTableLine(tab, ClassifyTableLine(line, tab.Encoding))) ++result.LinesLeftOut;
   });
   return result;
 }
@@ -112,8 +119,17 @@ std::filesystem::path TableBesideRom(const std::filesystem::path& rom) {
   return ChangeFileExt(rom, ".tbl");
 }
 
+TableFileEncoding TableFileEncodingOf(std::string_view content) {
+  if (content.starts_with(kUtf8ByteOrderMark)) return {TextEncoding::Utf8, true};
+  const bool high = std::any_of(content.begin(), content.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (high && IsWellFormedUtf8(content)) return {TextEncoding::Utf8, false};
+  return {TextEncoding::Cp1250, false};
+}
+
 std::string TableFileText(const Tab& tab) {
   std::string out;
+  if (tab.Encoding == TextEncoding::Utf8 && tab.ByteOrderMark) out += kUtf8ByteOrderMark;
   const auto put = [&](std::string_view a, std::string_view b = {}, std::string_view c = {},
                        std::string_view d = {}) {
     out.append(a).append(b).append(c).append(d).append("\r\n");

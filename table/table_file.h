@@ -11,13 +11,23 @@
 namespace vexil {
 
 struct TableLoadResult {
-  // Entry lines past the 255 of their key length and bookmark lines past the 20 that fit; they
-  // are not in the record, so a later save would drop them.
+  // Bookmark lines past the 20 that fit; they are not in the record, so a later save would drop
+  // them. Entries are never left out.
   std::size_t LinesLeftOut = 0;
 };
 
+// How a table file's bytes are read: UTF-8 when they begin with the UTF-8 byte-order mark, or when
+// they are well-formed UTF-8 holding a byte of 80h or more; Windows-1250 otherwise (a file of
+// ASCII alone reads the same either way).
+struct TableFileEncoding {
+  TextEncoding encoding = TextEncoding::Cp1250;
+  bool byteOrderMark = false;
+};
+TableFileEncoding TableFileEncodingOf(std::string_view content);
+
 // Reads a table file into `tab`: empties everything a file can set (name, both codes, every entry
-// and bookmark slot, the five counts), then applies the file's lines in order. TableFile is left to
+// and bookmark slot, the five counts), takes the file's encoding (the byte-order mark is not part
+// of the first line), then applies the file's lines in order. TableFile is left to
 // the callers. An empty name does nothing. A file that cannot be opened or read raises EInOutError
 // and leaves `tab` exactly as it was.
 TableLoadResult LoadTable(Tab& tab, const std::filesystem::path& file);
@@ -25,8 +35,9 @@ TableLoadResult LoadTable(Tab& tab, const std::filesystem::path& file);
 // The same, from a file's content already in memory.
 TableLoadResult LoadTableFromText(Tab& tab, std::string_view content);
 
-// Writes the whole table: name, codes, entries by key length and slot, bookmarks, each line ending
-// in CR LF, then one empty line. The old file is replaced safely; a failure raises EInOutError and
+// Writes the whole table in the record's encoding, the UTF-8 mark first when it was read with one:
+// name, codes, entries by key length and slot, bookmarks, each line ending in CR LF, then one
+// empty line. The old file is replaced safely; a failure raises EInOutError and
 // leaves it whole.
 void SaveTable(const Tab& tab, const std::filesystem::path& file);
 

@@ -36,10 +36,12 @@ struct TableLine {
   std::string_view name;
 };
 
-TableLine ClassifyTableLine(std::string_view line);
+// Lengths and positions count characters: UTF-8 characters in a UTF-8 table (a byte that begins
+// none counts as one), bytes otherwise.
+TableLine ClassifyTableLine(std::string_view line, TextEncoding encoding = TextEncoding::Cp1250);
 
-// Applies a classified line to the record; false when it is an entry or bookmark left out because
-// its array is full (a name it carries is still set).
+// Applies a classified line to the record; false when it is a bookmark left out because the
+// bookmarks are full (a name it carries is still set).
 bool ApplyTableLine(Tab& tab, const TableLine& line);
 
 // Calls f(number, line) for every line of a table file's content, numbered from 1: a line ends at

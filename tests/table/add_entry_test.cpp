@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,21 +61,21 @@ TEST(AddTableEntry, AppendsAfterTheEntriesInForceSameKeysIncluded) {
   EXPECT_EQ(tab.Texts(2)[2], "");
 }
 
-TEST(AddTableEntry, AFullKeyLengthChangesNothing) {
-  Tab tab;
-  for (int i = 0; i < 255; ++i) {
-    ASSERT_EQ(AddTableEntry(tab, "0102", std::to_string(i)), AddEntryResult::Added) << i;
+TEST(AddTableEntry, AKeyLengthTakesThousandsOfEntriesInTheOrderAdded) {
+  for (const int n : {1, 2, 4}) {
+    Tab tab;
+    const std::size_t entries = 7000;
+    for (std::size_t i = 0; i < entries; ++i) {
+      char digits[9];
+      std::snprintf(digits, sizeof digits, "%0*zX", 2 * n, i % (n == 1 ? 256 : 65536));
+      ASSERT_EQ(AddTableEntry(tab, digits, std::to_string(i)), AddEntryResult::Added) << i;
+    }
+    EXPECT_EQ(tab.Count(n), entries);
+    EXPECT_EQ(tab.Texts(n)[255], "255");
+    EXPECT_EQ(tab.Texts(n)[256], "256");
+    EXPECT_EQ(tab.Texts(n)[entries - 1], std::to_string(entries - 1));
+    EXPECT_EQ(tab.Keys(n)[entries - 1], n == 1 ? "57" : n == 2 ? "1B|$57" : "00|$00|$1B|$57");
   }
-  EXPECT_EQ(tab.Count(2), 255u);
-  const Tab before = tab;
-  EXPECT_EQ(AddTableEntry(tab, "0304", "y"), AddEntryResult::Full);
-  EXPECT_EQ(tab.Count(2), 255u);
-  EXPECT_EQ(tab.Keys(2), before.Keys(2));
-  EXPECT_EQ(tab.Texts(2), before.Texts(2));
-  // The slot past the last one is the array's last: still untouched.
-  EXPECT_EQ(tab.Keys(2)[255], "");
-  // Other lengths are not full.
-  EXPECT_EQ(AddTableEntry(tab, "03", "y"), AddEntryResult::Added);
 }
 
 TEST(SelectedKeyDigits, TheBytesFromTheOffsetInAddressOrderUpToTheImagesEnd) {

@@ -71,7 +71,7 @@ TEST(RemoveKeyJoins, RemovesEveryJoinInOnePassFromTheLeft) {
 
 TEST(ViewRows, EntryViewsShowTheEntriesInForceInSlotOrderWithPlainKeys) {
   Tab tab;
-  tab.Keys1 = {"41", "42", "43", "stale"};
+  for (const char* key : {"41", "42", "43", "stale"}) tab.Keys1[tab.Keys1.size()] = key;
   tab.Texts1[0] = "A";
   tab.Texts1[1] = "B";
   tab.Texts1[2] = "C";
@@ -264,29 +264,22 @@ TEST(ApplyView, TheOtherViewsStoreOnlyTheName) {
 
 // -- the limits ---------------------------------------------------------------------------------
 
-TEST(ApplyView, AViewHolds255RowsAndIsRefusedAtThe256th) {
+TEST(ApplyView, AViewTakesAnyNumberOfRows) {
   for (int n = 1; n <= 4; ++n) {
-    for (const std::size_t count : {1u, 2u, 254u, 255u, 256u, 257u, 300u, 1000u}) {
+    for (const std::size_t count : {1u, 2u, 254u, 255u, 256u, 257u, 300u, 1000u, 7000u}) {
       SCOPED_TRACE(std::to_string(n) + " bytes, " + std::to_string(count) + " rows");
       Tab tab = Prefilled();
       const Tab before = tab;
       const std::vector<EditRow> rows = Rows(n, count);
       const std::optional<ApplyRefusal> refusal = ApplyView(tab, n, "named", rows);
-      EXPECT_EQ(tab.TableName, "named");  // the name goes first, refused or not
-      if (count <= 255) {
-        EXPECT_EQ(refusal, std::nullopt);
-        EXPECT_EQ(tab.Count(n), count);
-        EXPECT_EQ(tab.Texts(n)[count - 1], rows.back().Value);
-        EXPECT_EQ(tab.Keys(n)[255], before.Keys(n)[255]);  // the last slot is never in force
-        continue;
-      }
-      ASSERT_NE(refusal, std::nullopt);
-      EXPECT_EQ(refusal->Why, Reason::TooManyRows);
-      EXPECT_EQ(refusal->Row, 256u);
-      EXPECT_EQ(refusal->Rows, count);
-      EXPECT_EQ(tab.Counts, before.Counts);
-      EXPECT_EQ(tab.Keys(n), before.Keys(n));
-      EXPECT_EQ(tab.Texts(n), before.Texts(n));
+      EXPECT_EQ(tab.TableName, "named");
+      EXPECT_EQ(refusal, std::nullopt);
+      EXPECT_EQ(tab.Count(n), count);
+      EXPECT_EQ(tab.Texts(n)[0], rows.front().Value);
+      EXPECT_EQ(tab.Texts(n)[count - 1], rows.back().Value);
+      EXPECT_EQ(ViewRows(tab, n).size(), count);
+      // Slots past the new count keep what they held.
+      EXPECT_EQ(tab.Keys(n)[count + 1], before.Keys(n)[count + 1]);
     }
   }
 }
@@ -328,10 +321,12 @@ TEST(ApplyView, TheFirstRowThatCannotBeStoredIsNamed) {
   EXPECT_EQ(refusal->Row, 10u);
 
   rows[9] = Rows(3, 1)[0];
+  rows[260] = Rows(3, 1)[0];
+  rows[270].Key = "0102";
   const std::optional<ApplyRefusal> later = ApplyView(tab, 3, "n", rows);
   ASSERT_NE(later, std::nullopt);
-  EXPECT_EQ(later->Why, Reason::TooManyRows);
-  EXPECT_EQ(later->Row, 256u);
+  EXPECT_EQ(later->Why, Reason::ShortKey);
+  EXPECT_EQ(later->Row, 271u);
 
   // Row 1 too: a key of one character is not empty, so the rows are applied and refused.
   const std::optional<ApplyRefusal> first = ApplyView(tab, 2, "n", {{"8", "x"}});

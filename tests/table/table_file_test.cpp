@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "table/tab.h"
+#include "table/table_line.h"
+#include "tests/support/real_tables.h"
+#include "tests/support/same_record.h"
 #include "tests/support/non_regular_files.h"
 #include "tests/support/temp_files.h"
 
@@ -461,29 +464,33 @@ std::string Hex2(unsigned value) {
   return digits;
 }
 
-TEST(LoadTableFromText, KeepsTheFirst255EntriesOfEachLengthAndCountsTheRest) {
+// Thousands of entries of every length, their lines interleaved: each length keeps all of its own
+// in file order, nothing is left out, and the writer gives them back in the same order.
+TEST(LoadTableFromText, KeepsEveryEntryOfEachLengthInFileOrder) {
+  const std::size_t counts[4] = {3000, 7000, 1200, 300};
   std::string content;
-  for (unsigned i = 0; i < 300; ++i) {
-    content += Hex2(i) + "=one" + std::to_string(i) + "\r\n";
-    if (i < 256) content += "AA" + Hex2(i) + "=two" + std::to_string(i) + "\r\n";
+  std::vector<Pair> expected[4];
+  for (std::size_t i = 0; i < counts[1]; ++i) {
+    for (int n = 1; n <= 4; ++n) {
+      if (i >= counts[n - 1]) continue;
+      std::string digits;
+      for (int b = 0; b < n; ++b) digits += Hex2(static_cast<unsigned>(i >> (8 * (n - 1 - b))));
+      const std::string text = std::to_string(n) + ":" + std::to_string(i);
+      content += digits + "=" + text + "\r\n";
+      expected[n - 1].emplace_back(KeyFormOf(digits), text);
+    }
   }
-  content += "010203=three\r\n";  // other lengths still go in after one is full
   Tab tab = Prefilled("old");
-  const TableLoadResult result = LoadTableFromText(tab, content);
-
-  EXPECT_EQ(result.LinesLeftOut, (300u - 255u) + (256u - 255u));
-  ASSERT_EQ(tab.Count(1), 255u);
-  ASSERT_EQ(tab.Count(2), 255u);
-  for (unsigned i = 0; i < 255; ++i) {
-    EXPECT_EQ(tab.Keys1[i], Hex2(i));
-    EXPECT_EQ(tab.Texts1[i], "one" + std::to_string(i));
-    EXPECT_EQ(tab.Keys2[i], "AA|$" + Hex2(i));
+  EXPECT_EQ(LoadTableFromText(tab, content).LinesLeftOut, 0u);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(Entries(tab, n), expected[n - 1]);
+    // nothing of the old table past the new entries
+    EXPECT_EQ(tab.Keys(n)[counts[n - 1]], "");
   }
-  // slot 255 is past what a one-byte count can hold: the lines left out store nothing there
-  EXPECT_EQ(tab.Keys1[255], "");
-  EXPECT_EQ(tab.Texts1[255], "");
-  EXPECT_EQ(tab.Keys2[255], "");
-  EXPECT_THAT(Entries(tab, 3), ElementsAre(Pair{"01|$02|$03", "three"}));
+  Tab back;
+  LoadTableFromText(back, TableFileText(tab));
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(Entries(back, n), expected[n - 1]) << n;
 }
 
 TEST(LoadTableFromText, KeepsTheFirst20BookmarksAndCountsTheRest) {
@@ -506,13 +513,13 @@ TEST(LoadTableFromText, KeepsTheFirst20BookmarksAndCountsTheRest) {
   EXPECT_EQ(tab.Count(1), 1u);
 }
 
-TEST(LoadTableFromText, ExactlyFullArraysLeaveNothingOut) {
+TEST(LoadTableFromText, TwentyBookmarksLeaveNothingOut) {
   std::string content;
-  for (unsigned i = 0; i < 255; ++i) content += "11223344=" + Hex2(i) + "\n";
+  for (unsigned i = 0; i < 256; ++i) content += "11223344=" + Hex2(i) + "\n";
   for (int i = 0; i < 20; ++i) content += "()\n";
   Tab tab;
   EXPECT_EQ(LoadTableFromText(tab, content).LinesLeftOut, 0u);
-  EXPECT_EQ(tab.Count(4), 255u);
+  EXPECT_EQ(tab.Count(4), 256u);
   EXPECT_EQ(tab.Counts[4], 20u);
 }
 
@@ -867,7 +874,7 @@ TEST(TableRoundTrip, RandomTablesReadBackTheSame) {
     tab.LineBreakCode = text(125, "");
     tab.EndCode = text(125, "");
     for (int n = 1; n <= 4; ++n) {
-      const std::size_t entries = count(kMaxEntriesPerLength);
+      const std::size_t entries = count(255);
       for (std::size_t k = 0; k < entries; ++k) {
         std::string digits(2 * static_cast<std::size_t>(n), '0');
         for (char& c : digits) c = kDigits[upTo(sizeof kDigits - 2)];
@@ -918,6 +925,246 @@ TEST(UseAsciiTable, FillsSlots19To255AndCounts236) {
   EXPECT_EQ(tab.Keys1[255], "FF");
   EXPECT_EQ(tab.Texts1[255].view(), "\xff");
   EXPECT_EQ(tab.Keys1[18], "oldk1.18");
+}
+
+// -- encodings ----------------------------------------------------------------------------------
+
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+const std::string kKanji = "\xE6\xBC\xA2";  // 漢
+
+std::string Times(std::string_view text, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += text;
+  return out;
+}
+
+TEST(TableFileEncodingOf, TheMarkOrWellFormedHighBytesMakeUtf8) {
+  const struct {
+    const char* name;
+    std::string content;
+    TextEncoding encoding;
+    bool mark;
+  } cases[] = {
+      {"MarkAlone", std::string(kMark), TextEncoding::Utf8, true},
+      {"MarkThenAscii", std::string(kMark) + "41=A\n", TextEncoding::Utf8, true},
+      {"MarkThenIllFormed", std::string(kMark) + "41=\xB9\n", TextEncoding::Utf8, true},
+      {"WellFormedHighByte", "41=\xC4\x85\n", TextEncoding::Utf8, false},
+      {"FourByteCharacter", "41=\xF0\x9F\x98\x80\n", TextEncoding::Utf8, false},
+      {"AsciiOnly", "41=A\r\n[Name]\r\n", TextEncoding::Cp1250, false},
+      {"Empty", "", TextEncoding::Cp1250, false},
+      {"Windows1250Polish", "41=\xB9\xE6\xEA\n", TextEncoding::Cp1250, false},
+      {"OneGoodOneBad", "41=\xC4\x85\n42=\xB9\n", TextEncoding::Cp1250, false},
+      {"CutAtTheEnd", "41=\xE6\xBC", TextEncoding::Cp1250, false},
+      {"OverlongSlash", "41=\xC0\xAF\n", TextEncoding::Cp1250, false},
+      {"Surrogate", "41=\xED\xA0\x80\n", TextEncoding::Cp1250, false},
+      {"MarkNotAtTheStart", "41=A\n\xEF\xBB\xBF", TextEncoding::Utf8, false},
+      {"HalfAMark", "\xEF\xBB" "41=A\n", TextEncoding::Cp1250, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableFileEncoding e = TableFileEncodingOf(c.content);
+    EXPECT_EQ(e.encoding, c.encoding);
+    EXPECT_EQ(e.byteOrderMark, c.mark);
+    Tab tab;
+    LoadTableFromText(tab, c.content);
+    EXPECT_EQ(tab.Encoding, c.encoding);
+    EXPECT_EQ(tab.ByteOrderMark, c.mark);
+  }
+}
+
+TEST(LoadTableFromText, TheMarkIsNoPartOfTheFirstLine) {
+  for (const std::string& first :
+       std::vector<std::string>{"[Name]", "41=A", "*=FE", "(10h)x", "41=" + Repeat('x', 124)}) {
+    SCOPED_TRACE(first);
+    Tab plain, marked;
+    LoadTableFromText(plain, first + "\n");
+    LoadTableFromText(marked, std::string(kMark) + first + "\n");
+    EXPECT_EQ(marked.TableName, plain.TableName);
+    EXPECT_EQ(Entries(marked, 1), Entries(plain, 1));
+    EXPECT_EQ(marked.LineBreakCode, plain.LineBreakCode);
+    EXPECT_EQ(marked.Counts, plain.Counts);
+  }
+}
+
+// Where a text is cut: a size sweep in both encodings, with the kept part never ending inside a
+// character.
+TEST(LoadTableFromText, TextsAreCutAtTwentyCharactersNeverInsideOne) {
+  for (std::size_t n = 0; n <= 25; ++n) {
+    SCOPED_TRACE(n);
+    Tab utf8;
+    LoadTableFromText(utf8, "8140=" + Times(kKanji, n) + "\n8141=" + Times("a", n) + kKanji + "\n");
+    ASSERT_EQ(utf8.Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(utf8.Texts2[0], Times(kKanji, std::min<std::size_t>(n, 20)));
+    EXPECT_EQ(utf8.Texts2[1], n < 20 ? Times("a", n) + kKanji : Times("a", 20));
+    // "ĘŚ" in Windows-1250 is CA 8C, which is also a UTF-8 character: cut by bytes all the same
+    Tab cp1250;
+    LoadTableFromText(cp1250, "41=" + Times("\xCA\x8C", n) + "\n42=\xB9\n");
+    ASSERT_EQ(cp1250.Encoding, TextEncoding::Cp1250);
+    EXPECT_EQ(cp1250.Texts1[0], Times("\xCA\x8C", n).substr(0, 20));
+  }
+  // a marked file that is not UTF-8 throughout counts a stray byte as one character
+  Tab mixed;
+  LoadTableFromText(mixed, std::string(kMark) + "41=\xB9" + Times(kKanji, 25) + "\n");
+  EXPECT_EQ(mixed.Texts1[0], "\xB9" + Times(kKanji, 19));
+  // names and bookmark fields alike
+  Tab names;
+  LoadTableFromText(names, "[" + Times(kKanji, 45) + "]\n(" + Times(kKanji, 31) + ")" +
+                               Times(kKanji, 35) + "\n");
+  EXPECT_EQ(names.TableName, Times(kKanji, 40));
+  EXPECT_EQ(names.MarkKeys[0], Times(kKanji, 30));
+  EXPECT_EQ(names.MarkValues[0], Times(kKanji, 30));
+}
+
+// Line lengths and the "=" of an entry count characters in a UTF-8 table.
+TEST(ClassifyTableLine, CountsUtf8Characters) {
+  const std::string e = "\xC3\xA9";  // é
+  const struct {
+    const char* name;
+    std::string line;
+    TableLineKind kind;
+    std::string key, text;
+  } cases[] = {
+      {"127Characters", "41=" + Times(kKanji, 124), TableLineKind::Entry, "41", Times(kKanji, 124)},
+      {"128Characters", "41=" + Times(kKanji, 125), TableLineKind::Length, "", ""},
+      {"OneCharacter", kKanji, TableLineKind::Length, "", ""},
+      {"TwoCharacterKey", e + "e=x", TableLineKind::Entry, e + "e", "x"},
+      {"FourCharacterKey", e + e + "41=x", TableLineKind::Entry, e + e + "41", "x"},
+      {"EqualsAtFourthCharacter", e + "ab=x", TableLineKind::NoForm, "", ""},
+      {"CodeSkipsTheSecondCharacter", "/" + e + "FF", TableLineKind::EndCode, "", "FF"},
+      {"LineBreakAsWritten", "*=" + kKanji, TableLineKind::LineBreak, "", kKanji},
+      {"Bookmark", "(" + e + ")" + kKanji, TableLineKind::Bookmark, e, kKanji},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableLine line = ClassifyTableLine(c.line, TextEncoding::Utf8);
+    EXPECT_EQ(line.kind, c.kind);
+    EXPECT_EQ(line.key, c.key);
+    EXPECT_EQ(line.text, c.text);
+  }
+  // the same bytes read as Windows-1250 count one a byte
+  EXPECT_EQ(ClassifyTableLine("41=" + Times(kKanji, 124)).kind, TableLineKind::Length);
+  EXPECT_EQ(ClassifyTableLine(e + "e=x").kind, TableLineKind::NoForm);
+}
+
+TEST(KeyFormOf, PairsCharactersOfTheTablesEncoding) {
+  const std::string e = "\xC3\xA9";
+  EXPECT_EQ(KeyFormOf(e + e + "41", TextEncoding::Utf8), e + e + "|$41");
+  EXPECT_EQ(KeyFormOf("8b40", TextEncoding::Utf8), "8b|$40");
+  EXPECT_EQ(KeyFormOf(e + e + "41"), "\xC3\xA9|$\xC3\xA9|$41");
+  EXPECT_EQ(PlainKeyOf(KeyFormOf(e + e + "41", TextEncoding::Utf8)), e + e + "41");
+}
+
+// Translators' tables are written back in the encoding, line ends aside (the writer ends lines in
+// CR LF and adds one empty line), with the mark where they had it and keys in their letter case.
+TEST(TableRoundTrip, TranslatorsTablesAreWrittenBackAsRead) {
+  const struct {
+    const char* name;
+    fixtures::TableFixture table;
+    TextEncoding encoding;
+  } cases[] = {{"Japanese", fixtures::JapaneseTable(), TextEncoding::Utf8},
+               {"EnglishWithMark", fixtures::EnglishGameTable(true), TextEncoding::Utf8},
+               {"EnglishWithoutMark", fixtures::EnglishGameTable(false), TextEncoding::Utf8},
+               {"Lowercase", fixtures::LowercaseKeyTable(), TextEncoding::Cp1250},
+               {"Polish", fixtures::PolishCp1250Table(), TextEncoding::Cp1250}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.table.FileText();
+    Tab tab;
+    EXPECT_EQ(LoadTableFromText(tab, file).LinesLeftOut, 0u);
+    EXPECT_EQ(tab.Encoding, c.encoding);
+    EXPECT_EQ(tab.ByteOrderMark, c.table.byteOrderMark);
+    EXPECT_EQ(tab.TableName, c.table.name);
+    std::size_t counted = 0;
+    for (int n = 1; n <= 4; ++n) counted += tab.Count(n);
+    EXPECT_EQ(counted, c.table.entries.size());
+    fixtures::TableFixture written = c.table;
+    written.lineEnd = "\r\n";
+    EXPECT_EQ(TableFileText(tab), written.FileText() + "\r\n");
+  }
+  const Tab japanese = [] {
+    Tab tab;
+    LoadTableFromText(tab, fixtures::JapaneseTable().FileText());
+    return tab;
+  }();
+  EXPECT_EQ(japanese.Count(1), 158u);
+  EXPECT_EQ(japanese.Count(2), 6879u);
+  EXPECT_EQ(japanese.Keys2[6878].substr(0, 2), "e5");
+}
+
+TEST(SaveTable, WritesAUtf8TableWithItsMarkThroughAFile) {
+  TempFolder dir;
+  Tab tab;
+  LoadTableFromText(tab, fixtures::EnglishGameTable(true).FileText());
+  SaveTable(tab, dir / "game.tbl");
+  const std::string written = ReadFile(dir / "game.tbl");
+  EXPECT_TRUE(written.starts_with(std::string(kMark) + "[Sample Quest]\r\n"));
+  Tab back;
+  LoadTable(back, dir / "game.tbl");
+  EXPECT_TRUE(vexil::testing::SameRecord(back, tab));
+}
+
+TEST(UseAsciiTable, WritesUtf8TextsIntoAUtf8Record) {
+  Tab tab;
+  LoadTableFromText(tab, fixtures::JapaneseTable(40).FileText());
+  UseAsciiTable(tab);
+  EXPECT_EQ(tab.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(tab.Count(1), 236u);
+  EXPECT_EQ(tab.Texts1[0x41], "A");
+  EXPECT_EQ(tab.Texts1[0xB9], "\xC4\x85");      // ą
+  EXPECT_EQ(tab.Texts1[0x81], "\xC2\x81");      // undefined in the code page: U+0081
+  EXPECT_EQ(tab.Texts1[18], "2");  // the table's own entry below slot 19 is kept
+  EXPECT_EQ(tab.Count(2), 40u);
+  tab.Texts1[0x1A] = "x";  // Ctrl+Z as a text would end the file written
+  const std::string file = TableFileText(tab);
+  EXPECT_TRUE(IsWellFormedUtf8(file));
+  Tab back;
+  LoadTableFromText(back, file);
+  EXPECT_EQ(back.Encoding, TextEncoding::Utf8);
+  for (int n = 1; n <= 2; ++n) EXPECT_EQ(Entries(back, n), Entries(tab, n));
+}
+
+TEST(ConvertTableToUtf8, EveryFieldBecomesUtf8AndTheFileReadsBackTheSame) {
+  Tab tab;
+  LoadTableFromText(tab, "[Za\xBF\xF3\xB3\xE6]\r\n*=\xB9\r\n/=\xEA\r\n\xB9\xE6=key\r\n41=" +
+                             Repeat('\xB3', 20) + "\r\n8140=\x81\x83\r\n(\xF3h)\xBF\r\n");
+  ASSERT_EQ(tab.Encoding, TextEncoding::Cp1250);
+  tab.Texts1[5] = "\xE6";  // a slot out of force goes along
+  const std::string l = "\xC5\x82";  // ł
+  ConvertTableToUtf8(tab);
+  EXPECT_EQ(tab.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(tab.TableName, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
+  EXPECT_EQ(tab.LineBreakCode, "\xC4\x85");
+  EXPECT_EQ(tab.EndCode, "\xC4\x99");
+  EXPECT_EQ(tab.Keys1[0], "\xC4\x85\xC4\x87");
+  EXPECT_EQ(tab.Texts1[1], Times(l, 20));  // twenty characters stay twenty
+  EXPECT_EQ(tab.Texts2[0], "\xC2\x81\xC2\x83");
+  EXPECT_EQ(tab.MarkKeys[0], "\xC3\xB3h");
+  EXPECT_EQ(tab.MarkValues[0], "\xC5\xBC");
+  EXPECT_EQ(tab.Texts1[5], "\xC4\x87");
+  const std::string file = TableFileText(tab);
+  EXPECT_TRUE(IsWellFormedUtf8(file));
+  Tab back;
+  LoadTableFromText(back, file);
+  EXPECT_EQ(ContentOf(back), ContentOf(tab));
+  EXPECT_EQ(back.Encoding, TextEncoding::Utf8);
+
+  const Tab utf8 = back;
+  ConvertTableToUtf8(back);  // UTF-8 already: nothing changes
+  EXPECT_TRUE(vexil::testing::SameRecord(back, utf8));
+}
+
+TEST(TextForTable, KeepsWindows1250WhileItHoldsTheTextElseTurnsTheRecordToUtf8) {
+  Tab tab;
+  LoadTableFromText(tab, "41=\xB9\r\n");
+  EXPECT_EQ(TextForTable(tab, "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"), "\xBF\xF3\xB3\xE6");  // żółć
+  EXPECT_EQ(tab.Encoding, TextEncoding::Cp1250);
+  EXPECT_EQ(TextForTable(tab, "\xB9"), "\xB9");  // not UTF-8: its bytes, the record as it was
+  EXPECT_EQ(tab.Encoding, TextEncoding::Cp1250);
+  EXPECT_EQ(TextForTable(tab, kKanji), kKanji);
+  EXPECT_EQ(tab.Encoding, TextEncoding::Utf8);
+  EXPECT_EQ(tab.Texts1[0], "\xC4\x85");  // what the record held is converted with it
+  EXPECT_EQ(TextForTable(tab, "\xC4\x85"), "\xC4\x85");
+  EXPECT_EQ(tab.Encoding, TextEncoding::Utf8);
 }
 
 }  // namespace
