@@ -83,10 +83,6 @@ const Message kLinesLeftOutSummary{
     "Bookmarks left out: %1 (lines %2). A table holds 20 bookmarks.",
 };
 
-const Message kEntryLeftOut{
-    "Wpis pominięty: tablica ma już 255 wpisów o kluczu %1-bajtowym.",
-    "Entry left out: the table already holds 255 entries with %1-byte keys.",
-};
 const Message kBookmarkLeftOut{
     "Zakładka pominięta: tablica ma już 20 zakładek.",
     "Bookmark left out: the table already holds 20 bookmarks.",

@@ -32,7 +32,6 @@ extern const Message kStandInsText;      // "%1": how many characters were print
 // Lines a table leaves out: all of them in one message for the commands that use the table, one
 // message a line for `table`.
 extern const Message kLinesLeftOutSummary;  // "%1": how many, "%2": their first line numbers
-extern const Message kEntryLeftOut;         // "%1": the key length
 extern const Message kBookmarkLeftOut;      // no argument
 
 // decode
