@@ -1,7 +1,8 @@
 // One page refill of the main window, as the user sees it while scrolling: the hex and address
 // columns, the text column decoded through a full table, and the paint that follows. The codec's
 // own time for the same pages is measured beside it, so the summary can say what the grids and
-// painting cost on top of decoding.
+// painting cost on top of decoding. The same again with a Japanese game's UTF-8 table of 7,037
+// entries over a script of its kanji and kana, whose text column is drawn through fallback fonts.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
+#include "table/table_file.h"
+#include "tests/support/real_tables.h"
 #include "ui/main/form1.h"
 #include "ui/main/page_layout.h"
 #include "widgets/interaction.h"
@@ -97,6 +100,31 @@ class PaintCounter : public QObject {
   long paints_ = 0;
 };
 
+enum class Script {
+  Full,      // a ROM-like image under today's full table: 255 entries of every key length
+  Japanese,  // a script of kanji and kana under fixtures::JapaneseTable() (UTF-8, 7,037 entries)
+};
+
+// A Japanese script as a game holds it: mostly two-byte kanji, kana and ASCII between them.
+Bytes JapaneseScript(std::mt19937_64& rng, std::size_t size,
+                     const vexil::fixtures::TableFixture& table) {
+  std::vector<std::vector<std::uint8_t>> keys;
+  for (const auto& entry : table.entries) {
+    std::vector<std::uint8_t> key;
+    for (std::size_t i = 0; i + 1 < entry.key.size(); i += 2)
+      key.push_back(static_cast<std::uint8_t>(std::stoi(entry.key.substr(i, 2), nullptr, 16)));
+    keys.push_back(std::move(key));
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
+  Bytes image;
+  image.reserve(size);
+  while (image.size() < size) {
+    for (const std::uint8_t b : keys[pick(rng)]) image.push_back(b);
+  }
+  image.resize(size);
+  return image;
+}
+
 // The main window over the image and its table, shown offscreen with 60 rows on the page.
 struct Window {
   Bytes image;
@@ -110,10 +138,17 @@ struct Window {
   PaintCounter counter;
   std::string error;
 
-  Window() {
+  explicit Window(Script script) {
     std::mt19937_64 rng(kSeed);
-    image = RomLikeImage(rng, kImageSize);
-    const Tab full = TableFor(image, rng);
+    Tab full;
+    if (script == Script::Full) {
+      image = RomLikeImage(rng, kImageSize);
+      full = TableFor(image, rng);
+    } else {
+      const vexil::fixtures::TableFixture japanese = vexil::fixtures::JapaneseTable();
+      image = JapaneseScript(rng, kImageSize, japanese);
+      vexil::LoadTableFromText(full, japanese.FileText());
+    }
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -153,9 +188,15 @@ struct Window {
   }
 };
 
-Window& TheWindow() {
-  static Window window;
-  return window;
+Window& TheWindow(Script script) {
+  static std::map<Script, std::unique_ptr<Window>> windows;
+  std::unique_ptr<Window>& window = windows[script];
+  if (!window) window = std::make_unique<Window>(script);
+  return *window;
+}
+
+void CloseWindows() {
+  for (const Script script : {Script::Full, Script::Japanese}) TheWindow(script).form.reset();
 }
 
 // Top rows visited in turn: from the start, `step` rows at a time, wrapping at the last page.
@@ -167,8 +208,8 @@ int NextTop(int top, int step, int scrollMax) {
 // The refill and the paint it causes. The paint measured is the one the event loop would do next:
 // the grids mark their changed cells dirty, and QApplication::processEvents() delivers the pending
 // update request, which paints those regions into the offscreen backing store and flushes it.
-void Refill(benchmark::State& state, int step, bool paint) {
-  Window& w = TheWindow();
+void Refill(benchmark::State& state, Script script, int step, bool paint) {
+  Window& w = TheWindow(script);
   if (!w.error.empty()) {
     state.SkipWithError(w.error.c_str());
     return;
@@ -191,8 +232,8 @@ void Refill(benchmark::State& state, int step, bool paint) {
 }
 
 // The codec alone on the same pages: Sync, then the 960 bytes decoded in rows.
-void Codec(benchmark::State& state, int step) {
-  Window& w = TheWindow();
+void Codec(benchmark::State& state, Script script, int step) {
+  Window& w = TheWindow(script);
   if (!w.error.empty()) {
     state.SkipWithError(w.error.c_str());
     return;
@@ -226,51 +267,72 @@ int main(int argc, char** argv) {
     int rows;
   };
   constexpr Step kSteps[] = {{"row_step", 1}, {"page_step", kPageRows}};
-  for (const Step& step : kSteps) {
-    benchmark::RegisterBenchmark((std::string("refill/") + step.name).c_str(), Refill, step.rows,
-                                 true)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    // The grids filled but left unpainted (their dirty regions merge until the end), to split the
-    // rest between filling and painting.
-    benchmark::RegisterBenchmark((std::string("fill_only/") + step.name).c_str(), Refill, step.rows,
-                                 false)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark((std::string("codec/") + step.name).c_str(), Codec, step.rows)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+  struct Table {
+    const char* name;
+    Script script;
+  };
+  constexpr Table kTables[] = {{"full", Script::Full}, {"japanese", Script::Japanese}};
+  for (const Table& table : kTables) {
+    for (const Step& step : kSteps) {
+      const std::string suffix = std::string(table.name) + "/" + step.name;
+      benchmark::RegisterBenchmark(("refill/" + suffix).c_str(), Refill, table.script, step.rows,
+                                   true)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      // The grids filled but left unpainted (their dirty regions merge until the end), to split
+      // the rest between filling and painting.
+      benchmark::RegisterBenchmark(("fill_only/" + suffix).c_str(), Refill, table.script,
+                                   step.rows, false)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("codec/" + suffix).c_str(), Codec, table.script, step.rows)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+    }
   }
 
-  const Window& w = TheWindow();
-  if (w.error.empty()) {
+  for (const Table& table : kTables) {
+    const Window& w = TheWindow(table.script);
+    if (!w.error.empty()) continue;
     std::printf(
-        "image %zu bytes, page %d rows; table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes, "
-        "%s route\n",
-        w.image.size(), w.form->View().VisibleRows, w.tab.Count(1), w.tab.Count(2), w.tab.Count(3),
-        w.tab.Count(4), TableCodec(w.tab).Indexed() ? "indexed" : "literal");
+        "%-8s image %zu bytes, page %d rows; table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes, "
+        "%s, %s route\n",
+        table.name, w.image.size(), w.form->View().VisibleRows, w.tab.Count(1), w.tab.Count(2),
+        w.tab.Count(3), w.tab.Count(4),
+        w.tab.Encoding == vexil::TextEncoding::Utf8 ? "UTF-8" : "Windows-1250",
+        TableCodec(w.tab).Indexed() ? "indexed" : "literal");
   }
   vexil::bench::Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   std::printf("\n");
-  for (const Step& step : kSteps) {
-    const double refill = collector.Seconds(std::string("refill/") + step.name);
-    const double codec = collector.Seconds(std::string("codec/") + step.name);
-    const double fill = collector.Seconds(std::string("fill_only/") + step.name);
-    if (refill > 0 && codec > 0) {
-      std::printf(
-          "%-9s refill %.1f us = codec %.1f us (%.1f%%) + grids and paint %.1f us (%.1f%%); "
-          "%.0f refills a second\n",
-          step.name, refill * 1e6, codec * 1e6, 100 * codec / refill, (refill - codec) * 1e6,
-          100 * (refill - codec) / refill, 1 / refill);
-      if (fill > 0) {
-        std::printf("%-9s   of the rest: filling the grids %.1f us, painting %.1f us\n", "",
-                    (fill - codec) * 1e6, (refill - fill) * 1e6);
+  for (const Table& table : kTables) {
+    for (const Step& step : kSteps) {
+      const std::string suffix = std::string(table.name) + "/" + step.name;
+      const double refill = collector.Seconds("refill/" + suffix);
+      const double codec = collector.Seconds("codec/" + suffix);
+      const double fill = collector.Seconds("fill_only/" + suffix);
+      if (refill > 0 && codec > 0) {
+        std::printf(
+            "%-18s refill %.1f us = codec %.1f us (%.1f%%) + grids and paint %.1f us (%.1f%%); "
+            "%.0f refills a second\n",
+            suffix.c_str(), refill * 1e6, codec * 1e6, 100 * codec / refill,
+            (refill - codec) * 1e6, 100 * (refill - codec) / refill, 1 / refill);
+        if (fill > 0) {
+          std::printf("%-18s   of the rest: filling the grids %.1f us, painting %.1f us\n", "",
+                      (fill - codec) * 1e6, (refill - fill) * 1e6);
+        }
       }
     }
   }
-  TheWindow().form.reset();
+  for (const Step& step : kSteps) {
+    const double full = collector.Seconds(std::string("refill/full/") + step.name);
+    const double japanese = collector.Seconds(std::string("refill/japanese/") + step.name);
+    if (full > 0 && japanese > 0) {
+      std::printf("%-9s japanese refill / full refill: %.2fx\n", step.name, japanese / full);
+    }
+  }
+  CloseWindows();
   benchmark::Shutdown();
   return 0;
 }
