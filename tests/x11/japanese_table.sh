@@ -11,7 +11,8 @@
 # 01-2E, katakana 30-5D, punctuation 60-65, "6a=ー" with a lowercase key), kanji as two-byte
 # entries at their Shift JIS codes, two of them with lowercase keys ("93fa=日", "8cea=語").
 # fixture-ja.rom, 320 bytes of 00 (the ideographic space) with three rows of text:
-#   10h "こんにちは、せかい！日本。"  20h "コーヒー、文書の世界。"  40h "「漢字」を書く人"
+#   10h "こんにちは、せかい！日本。"  20h "コーヒー、文書の世界。"  50h "「漢字」を書く人"
+# (row 4 stays empty: the cursor's mark after the text typed into row 3 reaches into it)
 set -euo pipefail
 # The texts given to xdotool and the probe are UTF-8.
 export LC_ALL=C.UTF-8
@@ -39,9 +40,9 @@ check_tools xmodmap
 cli=$build/cli/vexil-cli
 probe=$build/tests/x11/vexil_x11_probe
 [ -x "$probe" ] || fail "$probe has not been built"
-probe() { QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" "$probe" "$@"; }
+run_probe() { QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" "$probe" "$@"; }
 # The probe finds every text in the main window, quietly, for polling.
-window_shows() { probe find "$main" "$@" >/dev/null 2>&1; }
+window_shows() { run_probe find "$main" "$@" >/dev/null 2>&1; }
 # Fails with the probe's own words, and its pictures when the files are kept.
 fail_unless_shown() {
   local what=$1
@@ -51,7 +52,7 @@ fail_unless_shown() {
     if [ "$SECONDS" -ge "$deadline" ]; then
       local saved=()
       [ -z "${VEXIL_X11_KEEP:-}" ] || saved=(--save "$work")
-      probe find "$main" "$@" "${saved[@]}" >&2 || true
+      run_probe find "$main" "$@" "${saved[@]}" >&2 || true
       fail "$what"
     fi
     sleep 0.2
@@ -63,7 +64,7 @@ mkdir -p "$work/run"
 chmod 700 "$work/run"
 
 # --- the fonts: every script drawn with real glyphs, none as the missing-glyph box --------------
-probe glyphs "${scripts[@]}" >"$work/glyphs.txt" 2>&1 ||
+run_probe glyphs "${scripts[@]}" >"$work/glyphs.txt" 2>&1 ||
   fail "the fonts lack a script (bash scripts/install-deps.sh installs fonts-noto-cjk):
 $(cat "$work/glyphs.txt")"
 
@@ -80,6 +81,8 @@ cp "$here/fixture-ja.tbl" "$work/saved.tbl"
 start_vexil "$work/saved.rom" '^ar - \[ saved\.rom \] -> saved\.tbl$'
 
 # --- the text column shows the table's texts -----------------------------------------------------
+# Before the cursor moves: the mark it leaves behind is painted over in white until the page is
+# next filled, and would cut into the rows' first characters.
 fail_unless_shown "the text column does not show the rows of fixture-ja.rom decoded through the UTF-8 table" \
   "${rows[@]}"
 
@@ -92,10 +95,9 @@ xdotool key "${typed_keys[@]:1}"
 xdotool key Return
 wait_for "the text entry strip to close" is_gone "$strip"
 wait_for "the main window after the text entry" focus_is "$main"
-save "$work/saved.rom" "$here/fixture-ja.rom"
-# Up to row 0, where the dump starts: the cursor's red mark leaves the typed row.
-xdotool key Up Up Up
+# The page was filled again, and the cursor's mark stands past the typed text.
 fail_unless_shown "the text column does not show the typed text '$typed' in row 3" "$typed" "${rows[@]}"
+save "$work/saved.rom" "$here/fixture-ja.rom"
 
 written=$(od -An -tx1 -v -j "$typed_at" -N "$typed_count" "$work/saved.rom" | tr -d ' \n')
 [ "$written" = "$typed_bytes" ] ||
@@ -106,8 +108,8 @@ actual_diff=$(cmp -l "$here/fixture-ja.rom" "$work/saved.rom" | awk '{ print $1 
   fail "saved.rom should differ from fixture-ja.rom at the typed bytes only; cmp -l says:
 $(cmp -l "$here/fixture-ja.rom" "$work/saved.rom" || true)"
 
-# --- dump rows 0 to 5 from the window: the cursor stands at 0Bh ---------------------------------
-xdotool key ctrl+alt+s Down Down Down Down Down ctrl+alt+e
+# --- dump rows 0 to 5 from the window: the cursor stands after the typed text, at 3Bh -----------
+xdotool key Up Up Up ctrl+alt+s Down Down Down Down Down ctrl+alt+e
 file_dialog ctrl+alt+d "$work/window-dump.txt"
 wait_for "the dump file" test -s "$work/window-dump.txt"
 quit_vexil

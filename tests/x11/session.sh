@@ -10,9 +10,11 @@ work=$(mktemp -d)
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 xvfb_pid='' vexil_pid='' main='' dialog=''
 
+# Under set -e a failing last command would end the trap here: each step is allowed to fail.
 cleanup() {
-  [ -n "$vexil_pid" ] && kill -KILL "$vexil_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  # Waited for, so that the shell does not report it killed.
+  if [ -n "$vexil_pid" ]; then kill -KILL "$vexil_pid" 2>/dev/null && wait "$vexil_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true; fi
   if [ -n "${VEXIL_X11_KEEP:-}" ]; then echo "x11 test: files left in $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT

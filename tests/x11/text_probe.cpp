@@ -4,7 +4,8 @@
 //     Lays each text out in the text column's font and fails when a character has no glyph in any
 //     font that Qt falls back to; prints the faces that drew it.
 //   vexil_x11_probe find WINDOW TEXT... [--save FOLDER]
-//     Grabs the X window WINDOW (a decimal id, as xdotool gives it) and looks in it for each text
+//     Grabs the X window WINDOW (a decimal id, as xdotool gives it; or reads a picture of one that
+//     --save left) and looks in it for each text
 //     drawn as the text column draws a cell: black on white, one pixel in from the cell's top left,
 //     clipped to a cell of the grid's row height. Fails naming every text it cannot find.
 //
@@ -96,24 +97,36 @@ bool Near(QRgb a, QRgb b) {
          std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
 }
 
-bool MatchesAt(const QImage& screen, const QImage& cell, int left, int top) {
+// The pixels that differ with the cell's top left at (left, top), counted up to `limit`.
+int DifferencesAt(const QImage& screen, const QImage& cell, int left, int top, int limit) {
+  int differences = 0;
   for (int y = 0; y < cell.height(); ++y) {
     const auto* want = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
     const auto* have = reinterpret_cast<const QRgb*>(screen.constScanLine(top + y)) + left;
     for (int x = 0; x < cell.width(); ++x) {
-      if (!Near(want[x], have[x])) return false;
+      if (!Near(want[x], have[x]) && ++differences >= limit) return differences;
     }
   }
-  return true;
+  return differences;
 }
 
-std::optional<QPoint> Find(const QImage& screen, const QImage& cell) {
+struct Placement {
+  QPoint at;
+  int differences = 0;
+};
+
+// The place where the cell differs least from the screen, searched until an exact match.
+std::optional<Placement> Closest(const QImage& screen, const QImage& cell) {
+  std::optional<Placement> best;
   for (int top = 0; top + cell.height() <= screen.height(); ++top) {
     for (int left = 0; left + cell.width() <= screen.width(); ++left) {
-      if (MatchesAt(screen, cell, left, top)) return QPoint(left, top);
+      const int limit = best ? best->differences : cell.width() * cell.height() + 1;
+      const int differences = DifferencesAt(screen, cell, left, top, limit);
+      if (differences < limit) best = Placement{QPoint(left, top), differences};
+      if (best && best->differences == 0) return best;
     }
   }
-  return std::nullopt;
+  return best;
 }
 
 int RunFind(const QStringList& args) {
@@ -127,16 +140,15 @@ int RunFind(const QStringList& args) {
     Say(QStringLiteral("usage: vexil_x11_probe find WINDOW TEXT... [--save FOLDER]"));
     return 2;
   }
+  // A window id, or a picture saved by an earlier run, to look into again.
+  const QString source = texts.takeFirst();
   bool isNumber = false;
-  const WId window = texts.takeFirst().toULongLong(&isNumber);
-  if (!isNumber) {
-    Say(QStringLiteral("the window id is not a number"));
-    return 2;
-  }
+  const WId window = source.toULongLong(&isNumber);
   const QImage screen =
-      QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(QImage::Format_RGB32);
+      (isNumber ? QGuiApplication::primaryScreen()->grabWindow(window).toImage() : QImage(source))
+          .convertToFormat(QImage::Format_RGB32);
   if (screen.isNull()) {
-    Say(QStringLiteral("could not grab window %1").arg(window));
+    Say(QStringLiteral("could not grab or read %1").arg(source));
     return 1;
   }
   if (!saveFolder.isEmpty()) screen.save(saveFolder + QStringLiteral("/grabbed.png"));
@@ -149,13 +161,26 @@ int RunFind(const QStringList& args) {
       return 2;
     }
     if (!saveFolder.isEmpty()) cell.save(saveFolder + QStringLiteral("/expected-%1.png").arg(i));
-    if (const auto at = Find(screen, cell)) {
-      std::printf("\"%s\" drawn at %d,%d\n", texts.at(i).toUtf8().constData(), at->x(), at->y());
-    } else {
-      Say(QStringLiteral("the window does not show \"%1\" as Qt draws it in the text column's font")
-              .arg(texts.at(i)));
-      ++missing;
+    const auto closest = Closest(screen, cell);
+    if (closest && closest->differences == 0) {
+      std::printf("\"%s\" drawn at %d,%d\n", texts.at(i).toUtf8().constData(), closest->at.x(),
+                  closest->at.y());
+      continue;
     }
+    ++missing;
+    QString nearest;
+    if (closest) {
+      if (!saveFolder.isEmpty()) {
+        screen.copy(QRect(closest->at, cell.size())).save(saveFolder + QStringLiteral("/closest-%1.png").arg(i));
+      }
+      nearest = QStringLiteral("; closest at %1,%2, where %3 of its %4 pixels differ")
+                    .arg(closest->at.x())
+                    .arg(closest->at.y())
+                    .arg(closest->differences)
+                    .arg(cell.width() * cell.height());
+    }
+    Say(QStringLiteral("the window does not show \"%1\" as Qt draws it in the text column's font%2")
+            .arg(texts.at(i), nearest));
   }
   return missing == 0 ? 0 : 1;
 }
