@@ -1,14 +1,18 @@
 // The table codec against the literal staged replacement it must equal: a page of the text column
-// (60 rows of 16 bytes) and the dump of a whole 40 MiB image in blocks of 320 bytes. Each fast
-// figure is printed beside the literal one of the same run, and each table with "$" and "|" among
-// its texts beside the same table without them, with their ratios at the end. The tables:
-//   full      a full table built from the image itself, no "$" or "|" in any text;
+// (60 rows of 16 bytes, Sync with the record included) and the dump of a whole 40 MiB image in
+// blocks of 320 bytes. Each fast figure is printed beside the literal one of the same run, and
+// each table beside the table it is measured against (its base), with their ratios at the end.
+// The tables:
+//   full      a full table built from the image itself, 255 entries of each key length, no "$" or
+//             "|" in any text;
 //   full$|    the same with "$" and "|" as the texts of the bytes 24 and 7C, and of the longer
-//             entries that hold those bytes;
+//             entries that hold those bytes (base: full);
+//   japanese  a Japanese game's table read from its UTF-8 file: 158 one-byte and 6,879 two-byte
+//             entries, kanji texts, keys from lead 8B on in lowercase (base: full);
 //   fan       a table as fan translators make them, 183 one-byte and 60 two-byte entries, 00 as
-//             "|" and A4 as "$";
+//             "|" and A4 as "$" (base: fan_nomarks);
 //   fan_nomarks  the same with other texts for 00 and A4;
-//   fan+db    fan with one more entry that can never match a byte, "db=$".
+//   fan+dx    fan with one more entry that can never match a byte, "dx=$" (base: fan).
 // The literal dump takes minutes for the whole image: it is measured on 256 blocks spread over it,
 // and the summary scales that up.
 #include <benchmark/benchmark.h>
@@ -24,6 +28,8 @@
 #include "bench/support/rom_fixtures.h"
 #include "table/codec.h"
 #include "table/tab.h"
+#include "table/table_file.h"
+#include "tests/support/real_tables.h"
 
 namespace {
 
@@ -57,7 +63,7 @@ struct Case {
   const Image* image;
   std::string table;
   Tab tab;
-  std::string plain;  // the table without "$" and "|" that it is measured against, or empty
+  std::string base;  // the table it is measured against, or empty
   std::string Name(const char* what) const {
     return std::string(what) + "/" + image->name + "/" + table;
   }
@@ -101,8 +107,8 @@ std::string Hex2(unsigned b) {
 // A fan translation's table, in the order of its file: 00 as the end of a string, printable ASCII
 // but 24 and 7C as themselves, 80 to D6 as the code page's accented letters with A4 as the money
 // sign, FE and FF; then 60 two-byte entries for common letter pairs. With `marks` 00 is "|" and A4
-// is "$"; without, they are "¶" and "¤". `neverKey` adds "db=$" among the one-byte entries, as a
-// table file with a lowercase key gives it.
+// is "$"; without, they are "¶" and "¤". `neverKey` adds "dx=$" among the one-byte entries, a key
+// that only inserted text can match.
 Tab FanTable(bool marks, bool neverKey) {
   Tab tab;
   std::size_t slot = 0;
@@ -118,12 +124,12 @@ Tab FanTable(bool marks, bool neverKey) {
     add(b, b == 0xA4 ? (marks ? "$" : "\xA4") : std::string(1, static_cast<char>(0xC0 + b % 64)));
   }
   if (neverKey) {
-    tab.Keys1[slot] = "db";
+    tab.Keys1[slot] = "dx";
     tab.Texts1[slot++] = "$";
   }
   add(0xFE, "/");
   add(0xFF, "~");
-  tab.Counts[0] = static_cast<std::uint8_t>(slot);
+  tab.Counts[0] = slot;
   static const char* const kPairs[] = {
       "ch", "er", "re", "la", "di", "to", "co", "no", "on", "ri", "ra", "ta", "an", "in", "en",
       "ti", "te", "or", "ar", "io", "li", "ne", "at", "ro", "ni", "al", "st", "es", "le", "de",
@@ -134,19 +140,27 @@ Tab FanTable(bool marks, bool neverKey) {
                    Hex2(static_cast<unsigned char>(kPairs[k][1]));
     tab.Texts2[k] = kPairs[k];
   }
-  tab.Counts[1] = static_cast<std::uint8_t>(std::size(kPairs));
+  tab.Counts[1] = std::size(kPairs);
+  return tab;
+}
+
+Tab JapaneseTable() {
+  Tab tab;
+  vexil::LoadTableFromText(tab, vexil::fixtures::JapaneseTable().FileText());
   return tab;
 }
 
 std::vector<Case>& Cases() {
   static std::vector<Case> cases = [] {
     std::vector<Case> all;
+    const Tab japanese = JapaneseTable();
     for (const Image& image : Images()) {
       all.push_back({&image, "full", image.full, ""});
       all.push_back({&image, "full$|", WithMarks(image.full), "full"});
+      all.push_back({&image, "japanese", japanese, "full"});
       all.push_back({&image, "fan_nomarks", FanTable(false, false), ""});
       all.push_back({&image, "fan", FanTable(true, false), "fan_nomarks"});
-      all.push_back({&image, "fan+db", FanTable(true, true), "fan"});
+      all.push_back({&image, "fan+dx", FanTable(true, true), "fan"});
     }
     return all;
   }();
@@ -203,6 +217,17 @@ void PageFastPrepared(benchmark::State& state, const Case* c) {
         codec.DecodeRows(PageAt(c, i++), kPageSize, kRowLength, ReplaceVariant::Plain));
   }
   PageCounters(state);
+}
+
+// Sync alone, the record unchanged: what checking it costs when nothing else competes for the
+// caches.
+void SyncAlone(benchmark::State& state, const Case* c) {
+  TableCodec codec(c->tab);
+  for (auto _ : state) {
+    codec.Sync(c->tab);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
 void PageFastCompiledPerCall(benchmark::State& state, const Case* c) {
@@ -266,6 +291,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(c.Name("page/fast_without_sync").c_str(), PageFastPrepared, &c)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(c.Name("page/sync_alone").c_str(), SyncAlone, &c)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(c.Name("page/fast_compiled_per_call").c_str(),
                                  PageFastCompiledPerCall, &c)
         ->Unit(benchmark::kMicrosecond);
@@ -288,10 +315,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&collector);
 
   // Times per page and for the whole image, each beside the literal time (scaled up from its
-  // slice for the dump) and the times of the table without "$" and "|" that it is measured
-  // against: "x plain" is the time over that table's.
-  std::printf("\n%-6s %-11s | %8s %10s %8s | %7s %9s %8s | %s\n", "image", "table", "page us",
-              "literal us", "x plain", "dump s", "literal s", "x plain", "plain table");
+  // slice for the dump) and the times of the table it is measured against: "x base" is the time
+  // over that table's. The page is the synced one; "no sync" is its decoding alone.
+  std::printf("\n%-6s %-11s | %8s %8s %10s %8s | %7s %9s %8s | %s\n", "image", "table", "page us",
+              "no sync", "literal us", "x base", "dump s", "literal s", "x base", "base table");
   const auto ratio = [](double a, double b) {
     char text[16] = "       -";
     if (a > 0 && b > 0) std::snprintf(text, sizeof text, "%8.2f", a / b);
@@ -299,6 +326,7 @@ int main(int argc, char** argv) {
   };
   for (const Case& c : cases) {
     const double page = collector.Seconds(c.Name("page/fast_synced"));
+    const double pageAlone = collector.Seconds(c.Name("page/fast_without_sync"));
     const double pageLiteral = collector.Seconds(c.Name("page/literal"));
     const double dump = collector.Seconds(c.Name("dump/fast_whole_image"));
     const double blocks =
@@ -306,16 +334,16 @@ int main(int argc, char** argv) {
     const double dumpLiteral =
         collector.Seconds(c.Name("dump/literal_256_blocks")) / kLiteralBlocks * blocks;
     if (page <= 0 && dump <= 0) continue;  // left out by a filter
-    double pagePlain = 0, dumpPlain = 0;
+    double pageBase = 0, dumpBase = 0;
     for (const Case& other : cases) {
-      if (other.image != c.image || other.table != c.plain) continue;
-      pagePlain = collector.Seconds(other.Name("page/fast_synced"));
-      dumpPlain = collector.Seconds(other.Name("dump/fast_whole_image"));
+      if (other.image != c.image || other.table != c.base) continue;
+      pageBase = collector.Seconds(other.Name("page/fast_synced"));
+      dumpBase = collector.Seconds(other.Name("dump/fast_whole_image"));
     }
-    std::printf("%-6s %-11s | %8.2f %10.1f %s | %7.3f %9.1f %s | %s\n", c.image->name,
-                c.table.c_str(), page * 1e6, pageLiteral * 1e6, ratio(page, pagePlain).c_str(),
-                dump, dumpLiteral, ratio(dump, dumpPlain).c_str(),
-                c.plain.empty() ? "-" : c.plain.c_str());
+    std::printf("%-6s %-11s | %8.2f %8.2f %10.1f %s | %7.3f %9.1f %s | %s\n", c.image->name,
+                c.table.c_str(), page * 1e6, pageAlone * 1e6, pageLiteral * 1e6,
+                ratio(page, pageBase).c_str(), dump, dumpLiteral, ratio(dump, dumpBase).c_str(),
+                c.base.empty() ? "-" : c.base.c_str());
   }
   benchmark::Shutdown();
   return 0;

@@ -1,20 +1,22 @@
 // TableCodec against the literal replacement of the tests, on tables made to be hard for it: entry
-// texts full of "$", "|" and uppercase hex digits (so that inserted texts form tokens again), keys
-// that can never match ("db", wrong lengths, empty, stray characters), empty texts, duplicate and
-// overlapping keys, stale slots past the counts. Every decoding route is compared in both variants:
+// texts full of "$", "|" and uppercase hex digits (so that inserted texts form tokens again), UTF-8
+// characters, keys in either letter case, keys that can never match ("dx", wrong lengths, empty,
+// stray characters), empty texts, duplicate and overlapping keys, stale slots past the counts,
+// and now and then thousands of entries of a key length. Every decoding route is compared in both variants:
 // rows of a page, a dump block, a token text with pieces no byte gives, hex digits; then the record
 // is changed and the same codec, after Sync, is compared again on rows and a block.
 //
 // Three tables in five are made like translators' tables with "$" and "|" among their texts: short
-// pieces such as "$", "|", "$4", "1|" and "$$", with keys that never match a byte ("db", "4a|$4b")
-// beside proper ones, which the indexed route decodes and checks for tokens formed again.
+// pieces such as "$", "|", "$4", "1|" and "$$", with keys that never match a byte ("dx", "4a|$4x")
+// beside proper ones in either case, which the indexed route decodes and checks for tokens formed
+// again.
 //
 // Input, byte by byte: the table's style (a share of tables keeps to plain texts or proper keys, so
 // that the indexed route is fuzzed without combinations as well), the size of a small byte alphabet
 // and its bytes (keys and decoded bytes are mostly drawn from it, so that they meet); for each key
 // length 1 to 4 the slots filled and how many of them are stale, then each slot's key shape, key
-// bytes, text length and characters; the bytes to decode; the row length; pieces for the token
-// text; the edits.
+// bytes, text length and characters (a slot count of FF asks for thousands of slots, drawn from a
+// seed of two bytes); the bytes to decode; the row length; pieces for the token text; the edits.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,10 @@ using vexil::fuzz::Escape;
 using vexil::fuzz::Reader;
 
 constexpr ReplaceVariant kVariants[] = {ReplaceVariant::Plain, ReplaceVariant::Dump};
+
+// UTF-8 characters of two, three and four bytes.
+constexpr std::string_view kWide[] = {"\xC3\xA9", "\xE3\x81\x82", "\xE6\xBC\xA2",
+                                      "\xEF\xBD\xB1", "\xF0\x9D\x84\x9E"};
 
 std::string Hex2(std::uint8_t b) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -61,7 +67,7 @@ std::string Describe(const Tab& tab) {
   for (int n = 4; n >= 1; --n) {
     out +=
         "  " + std::to_string(n) + "-byte entries, count " + std::to_string(tab.Count(n)) + ":\n";
-    const std::size_t shown = std::min(vexil::kTableSlots, tab.Count(n) + 3);
+    const std::size_t shown = std::min<std::size_t>(60, tab.Count(n) + 3);
     for (std::size_t k = 0; k < shown; ++k) {
       if (k >= tab.Count(n) && tab.Keys(n)[k].empty() && tab.Texts(n)[k].empty()) continue;
       out += "    [" + std::to_string(k) + "] " + Escape(tab.Keys(n)[k]) + " = " +
@@ -77,6 +83,7 @@ class Maker {
     const std::uint8_t style = in_.Byte();
     texts_ = style % 5 == 0 ? Texts::Plain : style % 5 == 1 ? Texts::Characters : Texts::Marked;
     properKeys_ = style / 5 % 2 == 0;
+    utf8_ = style / 10 % 2 == 0;
     const std::size_t size = 1 + in_.Below(6);
     for (std::size_t i = 0; i < size; ++i) alphabet_.push_back(in_.Byte());
   }
@@ -103,8 +110,8 @@ class Maker {
       case 10:  // the same key again: only the first of them ever matches
         if (!earlier.empty()) return earlier[in_.Below(earlier.size())];
         return ProperKey(pairs);
-      case 11:  // lowercase digits ("db") never match
-        return Lower(ProperKey(pairs));
+      case 11:  // lowercase digits match as uppercase ones, in the whole key or some digits
+        return in_.Byte() & 1 ? Lower(ProperKey(pairs)) : SomeLower(ProperKey(pairs));
       case 12: {  // a key of another length than its array's
         std::size_t wrong = in_.Below(6);
         if (wrong == pairs) wrong = pairs + 1;
@@ -128,12 +135,19 @@ class Maker {
     }
   }
 
-  // The keys of translators' tables that never match a byte: lowercase digits ("db", "4a|$4b"),
-  // a digit short, empty; or a proper key.
+  std::string SomeLower(std::string key) {
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'F' && (in_.Byte() & 1)) c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+  }
+
+  // The keys of translators' tables that never match a byte ("dx", a digit short, empty), or a
+  // proper key in either case.
   std::string MarkedKey(std::size_t pairs) {
     switch (in_.Below(8)) {
       case 0:
-        return "db";
+        return "dx";
       case 1:
         return Lower(ProperKey(pairs));
       case 2:
@@ -185,10 +199,10 @@ class Maker {
           text += "|$";
           break;
         case 12:
-          text += "$db|";
+          text += in_.Byte() & 1 ? "$Dx|" : "$" + Lower(h) + "|";
           break;
         case 13:
-          text += "db"[in_.Below(2)];
+          text += "dxD"[in_.Below(3)];
           break;
         default:
           text += "aeiXY #"[in_.Below(7)];
@@ -211,7 +225,9 @@ class Maker {
     std::string text;
     for (std::size_t i = 0; i < length && text.size() < 24; ++i) {
       const std::uint8_t b = in_.Byte();
-      if (texts_ == Texts::Plain) {
+      if (b >= 0xE8 && b < 0xF0) {
+        text += kWide[b % std::size(kWide)];
+      } else if (texts_ == Texts::Plain) {
         text += kPlainChars[b % kPlainChars.size()];
       } else if (b < 0xC0) {
         text += kChars[b % kChars.size()];
@@ -226,8 +242,8 @@ class Maker {
 
   void Entries(Tab& tab, int n) {
     const std::uint8_t size = in_.Byte();
-    std::size_t slots =
-        std::min(vexil::kTableSlots, size < 0xF8 ? std::size_t{size % 12u} : 12u + in_.Byte());
+    if (size == 0xFF) return ManyEntries(tab, n);
+    std::size_t slots = size < 0xF8 ? std::size_t{size % 12u} : 12u + in_.Byte();
     const std::size_t staleWanted = in_.Below(4);
     std::vector<std::string> earlier;
     for (std::size_t k = 0; k < slots; ++k) {
@@ -240,12 +256,46 @@ class Maker {
       earlier.push_back(tab.Keys(n)[k]);
     }
     const std::size_t stale = std::min(slots, staleWanted);
-    tab.Counts[static_cast<std::size_t>(n - 1)] =
-        static_cast<std::uint8_t>(std::min(vexil::kMaxEntriesPerLength, slots - stale));
+    tab.Counts[static_cast<std::size_t>(n - 1)] = slots - stale;
+  }
+
+  // 1,000 to 9,000 slots from a seed: keys of the alphabet's and any bytes in either case,
+  // repeated now and then, texts of letters and UTF-8 characters, "$" and "|" among them when the
+  // table's texts are not plain.
+  void ManyEntries(Tab& tab, int n) {
+    std::uint32_t state = 0x9E3779B9u ^ (std::uint32_t{in_.Byte()} << 8 | in_.Byte());
+    const auto next = [&state] {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      return state;
+    };
+    const std::size_t slots = 1000 + next() % 8000;
+    for (std::size_t k = 0; k < slots; ++k) {
+      std::string key;
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t r = next();
+        const auto b = static_cast<std::uint8_t>(
+            r % 4 == 0 ? alphabet_[(r >> 8) % alphabet_.size()] : (r >> 8) & 0xFF);
+        key += (i > 0 ? "|$" : "") + ((r >> 16) % 3 == 0 ? Lower(Hex2(b)) : Hex2(b));
+      }
+      tab.Keys(n)[k] = k > 0 && next() % 8 == 0 ? tab.Keys(n)[next() % k] : key;
+      std::string text;
+      for (std::uint32_t i = 0, length = next() % 4; i < length; ++i) {
+        const std::uint32_t r = next();
+        if (r % 3 == 0)
+          text += kWide[(r >> 8) % std::size(kWide)];
+        else
+          text += (texts_ == Texts::Plain ? "abcXY#" : "abc$|4A")[(r >> 8) % 6];
+      }
+      tab.Texts(n)[k] = text;
+    }
+    tab.Counts[static_cast<std::size_t>(n - 1)] = slots - next() % 3;
   }
 
   Tab Table() {
     Tab tab;
+    tab.Encoding = utf8_ ? vexil::TextEncoding::Utf8 : vexil::TextEncoding::Cp1250;
     for (int n = 1; n <= 4; ++n) Entries(tab, n);
     return tab;
   }
@@ -296,7 +346,7 @@ class Maker {
     const std::size_t k = in_.Below(16);
     switch (in_.Below(6)) {
       case 0:
-        tab.Counts[static_cast<std::size_t>(n - 1)] = static_cast<std::uint8_t>(in_.Below(17));
+        tab.Counts[static_cast<std::size_t>(n - 1)] = in_.Below(17);
         break;
       case 1:
         tab.Keys(n)[k] = Key(n, {});
@@ -305,7 +355,7 @@ class Maker {
         tab.Texts(n)[k] = Text();
         break;
       case 3:
-        tab.Keys(n)[k] = tab.Keys(n)[in_.Below(16)];
+        tab.Keys(n)[k] = std::string(tab.Keys(n)[in_.Below(16)]);  // a copy: room may move it
         break;
       case 4:
         break;  // nothing changed: Sync keeps what it has
@@ -322,6 +372,7 @@ class Maker {
   enum class Texts { Plain, Characters, Marked };
   Texts texts_ = Texts::Plain;
   bool properKeys_ = false;
+  bool utf8_ = false;
   std::vector<std::uint8_t> alphabet_;
 };
 

@@ -334,14 +334,14 @@ void CheckFindText(Reader& in, const vexil::RomImage& rom, const Bytes& image) {
     text += letter ? *letter : static_cast<char>('a' + in.Below(20));
   }
 
-  std::optional<char> uncovered;
+  std::optional<std::string> uncovered;
   Bytes pattern;
   for (const char c : text) {
     const auto b = byteOf[static_cast<unsigned char>(c)];
     if (b) {
       pattern.push_back(*b);
     } else if (!uncovered) {
-      uncovered = c;
+      uncovered = std::string(1, c);
     }
   }
   const std::string details = "text " + Escape(text) + " through " + std::to_string(entries) +

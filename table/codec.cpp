@@ -26,49 +26,24 @@ int DigitValue(char c) {
   return kDigitValue[static_cast<unsigned char>(c)];
 }
 
-// Whether the n bytes at a and b are equal, reading no byte outside either: the record's keys and
-// texts are short, and a call to memcmp for each of thousands of them would cost more than Sync
-// may.
-bool SameBytes(const char* a, const char* b, std::size_t n) {
-  if (n > 16) return std::memcmp(a, b, n) == 0;
-  if (n >= 8) {
-    std::uint64_t x = 0, y = 0, u = 0, w = 0;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    std::memcpy(&u, a + n - 8, 8);
-    std::memcpy(&w, b + n - 8, 8);
-    return ((x ^ y) | (u ^ w)) == 0;
-  }
-  if (n >= 4) {
-    std::uint32_t x = 0, y = 0, u = 0, w = 0;
-    std::memcpy(&x, a, 4);
-    std::memcpy(&y, b, 4);
-    std::memcpy(&u, a + n - 4, 4);
-    std::memcpy(&w, b + n - 4, 4);
-    return ((x ^ y) | (u ^ w)) == 0;
-  }
+std::uint64_t Load8(const char* p) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+std::uint32_t Load4(const char* p) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Whether the n bytes (at most 16) at a and b are equal, reading no byte outside either: a call
+// to memcmp for each of thousands of keys would cost more than Sync may.
+inline bool SameShort(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) return ((Load8(a) ^ Load8(b)) | (Load8(a + n - 8) ^ Load8(b + n - 8))) == 0;
+  if (n >= 4) return ((Load4(a) ^ Load4(b)) | (Load4(a + n - 4) ^ Load4(b + n - 4))) == 0;
   if (n == 0) return true;
   return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
-}
-
-// A size in the snapshot: one byte, or 255 and four bytes for 255 and more.
-void PackSize(std::string& out, std::size_t size) {
-  if (size < 255) {
-    out.push_back(static_cast<char>(size));
-    return;
-  }
-  const auto wide = static_cast<std::uint32_t>(size);
-  out.push_back(static_cast<char>(255));
-  out.append(reinterpret_cast<const char*>(&wide), 4);
-}
-
-std::size_t UnpackSize(const char*& p) {
-  const auto size = static_cast<std::size_t>(static_cast<unsigned char>(*p++));
-  if (size < 255) return size;
-  std::uint32_t wide = 0;
-  std::memcpy(&wide, p, 4);
-  p += 4;
-  return wide;
 }
 
 }  // namespace
@@ -134,18 +109,35 @@ TableCodec::KeyKind TableCodec::ClassifyKey(const std::vector<std::uint16_t>& pa
 }
 
 void TableCodec::Compile(const Tab& tab) {
+  snapshot_.longer.clear();
+  // The place of a text in `longer`, in the room it would have had.
+  const auto keepLonger = [&](std::string_view text, char* room) {
+    const auto at = static_cast<std::uint32_t>(snapshot_.longer.size());
+    snapshot_.longer.emplace_back(text);
+    std::memcpy(room, &at, sizeof at);
+    return SlotCopy::kLonger;
+  };
   for (int n = 1; n <= 4; ++n) {
     const std::size_t count = tab.Count(n);
-    std::string& packed = snapshot_.packed[n - 1];
+    std::vector<SlotCopy>& slots = snapshot_.slots[n - 1];
     snapshot_.counts[n - 1] = count;
-    packed.clear();
+    slots.assign(count, SlotCopy{});
     for (std::size_t k = 0; k < count; ++k) {
-      const std::string& key = tab.Keys(n)[k];
+      const std::string_view key = tab.Keys(n)[k];
       const std::string_view text = tab.Texts(n)[k];
-      PackSize(packed, key.size());
-      packed.append(key);
-      PackSize(packed, text.size());
-      packed.append(text);
+      SlotCopy& copy = slots[k];
+      if (key.size() <= sizeof copy.key) {
+        copy.keySize = static_cast<std::uint8_t>(key.size());
+        if (!key.empty()) std::memcpy(copy.key, key.data(), key.size());
+      } else {
+        copy.keySize = keepLonger(key, copy.key);
+      }
+      if (text.size() <= sizeof copy.text) {
+        copy.textSize = static_cast<std::uint8_t>(text.size());
+        if (!text.empty()) std::memcpy(copy.text, text.data(), text.size());
+      } else {
+        copy.textSize = keepLonger(text, copy.text);
+      }
     }
   }
   indexed_ = true;
@@ -297,21 +289,50 @@ void TableCodec::Sync(const Tab& tab) {
   for (int n = 1; n <= 4; ++n) {
     if (tab.Count(n) != snapshot_.counts[n - 1]) return Compile(tab);
   }
+  // A text's unused tail is zero, so one of 16 bytes or fewer compares as its first 16 bytes.
+  static_assert(EntryText::kCapacity >= sizeof(SlotCopy::text));
+  const auto longer = [this](std::string_view now, const char* room) {
+    std::uint32_t at = 0;
+    std::memcpy(&at, room, sizeof at);
+    return now == snapshot_.longer[at];
+  };
+  // The slots a SlotArray holds lie side by side; reading them through a pointer spares the
+  // bound check of every access, which costs as much as the comparison. Slots it does not hold
+  // read empty.
+  const auto slotsOf = [](const auto& array, std::size_t count) {
+    const std::size_t held = std::min(count, array.size());
+    const auto* first = held > 0 ? &array[0] : nullptr;
+    return held > 0 && &array[held - 1] == first + (held - 1) ? first : nullptr;
+  };
   for (int n = 1; n <= 4; ++n) {
     const std::size_t count = snapshot_.counts[n - 1];
     const KeyArray& keys = tab.Keys(n);
     const TextArray& texts = tab.Texts(n);
-    const char* p = snapshot_.packed[n - 1].data();
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::string& key = keys[k];
-      std::size_t size = UnpackSize(p);
-      if (key.size() != size || !SameBytes(key.data(), p, size)) return Compile(tab);
-      p += size;
-      const EntryText& text = texts[k];
-      size = UnpackSize(p);
-      if (text.size() != size || !SameBytes(text.data(), p, size)) return Compile(tab);
-      p += size;
+    const SlotCopy* copy = snapshot_.slots[n - 1].data();
+    const std::string* keySlots = slotsOf(keys, count);
+    const EntryText* textSlots = slotsOf(texts, count);
+    const std::size_t direct = keySlots != nullptr && textSlots != nullptr
+                                   ? std::min({count, keys.size(), texts.size()})
+                                   : 0;
+    bool same = true;
+    for (std::size_t k = 0; k < count && same; ++k) {
+      const SlotCopy& c = copy[k];
+      const std::string& key = k < direct ? keySlots[k] : keys[k];
+      const EntryText& text = k < direct ? textSlots[k] : texts[k];
+      if (c.keySize != SlotCopy::kLonger) {
+        same = key.size() == c.keySize && SameShort(key.data(), c.key, c.keySize);
+      } else {
+        same = longer(key, c.key);
+      }
+      if (c.textSize != SlotCopy::kLonger) {
+        const char* t = text.data();
+        same = same && text.size() == c.textSize &&
+               ((Load8(t) ^ Load8(c.text)) | (Load8(t + 8) ^ Load8(c.text + 8))) == 0;
+      } else {
+        same = same && longer(text, c.text);
+      }
     }
+    if (!same) return Compile(tab);
   }
 }
 

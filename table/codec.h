@@ -207,11 +207,19 @@ class TableCodec {
     bool stopped = false;    // the text outgrew the limit: no entry applies any more
     std::string out;
   };
-  // What Sync compares with: the counts, and per key length every key and text in force, each as
-  // its size and its bytes (a key of 255 bytes or more as 255 and four bytes of size).
+  // What Sync compares with: the counts, and per key length a copy of every key and text in force
+  // at a fixed stride, so that the comparisons of one slot do not wait for the last one's. A key
+  // or text too long for its room is kept whole in `longer`, its size written as kLonger.
+  struct SlotCopy {
+    static constexpr std::uint8_t kLonger = 255;
+    std::uint8_t keySize = 0, textSize = 0;
+    char key[14] = {};  // a four-byte key in key form is 14 characters
+    char text[16] = {};
+  };
   struct Snapshot {
     std::size_t counts[4] = {};
-    std::string packed[4];
+    std::vector<SlotCopy> slots[4];
+    std::vector<std::string> longer;
   };
 
   std::string Run(ReplaceVariant variant) const;
