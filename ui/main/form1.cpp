@@ -152,6 +152,9 @@ void TForm1::CreateControls() {
   TEXT->setFocusPolicy(Qt::NoFocus);
   TEXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   TEXT->setFont(NamedFont(QStringLiteral("Microsoft Sans Serif"), 13));
+  // Laid out once per text: a scroll step shows all but one of the page's rows again, and kanji
+  // drawn through fallback fonts are costly to lay out anew.
+  TEXT->SetCacheTexts(true);
   TEXT->SetTextColor(Qt::black);
   TEXT->SetBackgroundColor(Qt::white);
   TEXT->installEventFilter(this);
