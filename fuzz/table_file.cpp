@@ -1,10 +1,13 @@
 // The table file reader on any bytes, and the writer against it. What the reader makes of a file
-// agrees with a plain reference of its line rules, stays inside the arrays and below the counts and
-// keeps nothing of the record it was read into, LoadTable and SaveTable do through files what the
-// text functions do, and the file written from the record reads back to the same name, codes,
-// entries (in order) and bookmarks, with two exceptions that follow from the file form: a key read
-// with "$" or "|" in it is written without them, and an entry line whose key begins with "[" and
-// holds a "]" also names the table, after the name line.
+// agrees with a plain reference of its line rules (the file's encoding by its mark or its bytes,
+// lengths, positions and cuts in that encoding's characters, every entry kept, bookmarks past 20
+// left out), keeps nothing of the record it was read into and holds no slot past its counts,
+// LoadTable and SaveTable do through files what the text functions do, and the file written from
+// the record reads back to the same name, codes, entries (in order) and bookmarks, with the mark
+// where the file had one. The exceptions follow from the file form: a key read with "$" or "|" in
+// it is written without them, an entry line whose key begins with "[" and holds a "]" also names
+// the table, and a Windows-1250 file whose lines kept are well-formed UTF-8 with a high byte is
+// read back as UTF-8, so it is compared only when the written file keeps the encoding.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "fuzz/support/check.h"
 #include "fuzz/support/scratch_folder.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 #include "table/tab.h"
 #include "table/table_file.h"
 
@@ -33,11 +37,14 @@ struct Content {
   std::string name, lineBreak, end;
   std::vector<Pair> entries[4];
   std::vector<Pair> bookmarks;
+  vexil::TextEncoding encoding = vexil::TextEncoding::Cp1250;
+  bool mark = false;
   bool operator==(const Content&) const = default;
 };
 
 Content ContentOf(const Tab& tab) {
-  Content c{tab.TableName.str(), tab.LineBreakCode, tab.EndCode, {}, {}};
+  Content c{tab.TableName.str(), tab.LineBreakCode, tab.EndCode, {}, {}, tab.Encoding,
+            tab.ByteOrderMark};
   for (int n = 1; n <= 4; ++n) {
     for (std::size_t k = 0; k < tab.Count(n); ++k) {
       c.entries[n - 1].emplace_back(tab.Keys(n)[k], tab.Texts(n)[k].str());
@@ -76,57 +83,84 @@ std::string Differences(const Content& expected, const Content& actual) {
     list(std::to_string(n) + "-byte entries", expected.entries[n - 1], actual.entries[n - 1]);
   }
   list("bookmarks", expected.bookmarks, actual.bookmarks);
+  const auto encoding = [](const Content& c) {
+    return std::string(c.encoding == vexil::TextEncoding::Utf8 ? "UTF-8" : "Windows-1250") +
+           (c.mark ? " with the mark" : "");
+  };
+  check("encoding", encoding(expected), encoding(actual));
   return out;
 }
 
-// The reader's rules written out plainly, position by position, as an independent reference: what
-// a file of these bytes holds (the codes as the target starts them, empty) and how many lines were
-// left out because their array was full.
+// The reader's rules written out plainly, character by character, as an independent reference:
+// what a file of these bytes holds (the codes as the target starts them, empty) and how many
+// bookmark lines were left out because all 20 were taken.
 struct Reading {
   Content content;
   std::size_t leftOut = 0;
 };
 
+// The characters of a line: UTF-8 sequences (a byte that begins none stands alone), or bytes.
+std::vector<std::string> Characters(std::string_view line, bool utf8) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t length = utf8 ? vexil::Utf8CharacterLength(line, at) : 1;
+    if (length == 0) length = 1;
+    out.emplace_back(line.substr(at, length));
+    at += length;
+  }
+  return out;
+}
+
+// Characters [from, to) of the list, at most `max` of them.
+std::string Join(const std::vector<std::string>& chars, std::size_t from, std::size_t to,
+                 std::size_t max = std::string::npos) {
+  std::string out;
+  for (std::size_t i = from; i < to && i < chars.size() && i - from < max; ++i) out += chars[i];
+  return out;
+}
+
 Reading ReferenceRead(std::string_view input) {
   Reading r;
   Content& c = r.content;
-  const auto apply = [&](const std::string& line) {
+  c.mark = input.starts_with("\xEF\xBB\xBF");
+  if (c.mark) input.remove_prefix(3);
+  bool high = false;
+  for (const char ch : input) high = high || static_cast<unsigned char>(ch) >= 0x80;
+  const bool utf8 = c.mark || (high && vexil::IsWellFormedUtf8(input));
+  c.encoding = utf8 ? vexil::TextEncoding::Utf8 : vexil::TextEncoding::Cp1250;
+  const auto apply = [&](const std::string& bytes) {
+    const std::vector<std::string> line = Characters(bytes, utf8);
     const std::size_t len = line.size();
     if (len < 2 || len > 127) return;
-    if (line[0] == '/') {
-      c.end = line.substr(2);
+    if (line[0] == "/") {
+      c.end = Join(line, 2, len);
       return;
     }
-    if (line[0] == '*') {
-      c.lineBreak = line.substr(2);
+    if (line[0] == "*") {
+      c.lineBreak = Join(line, 2, len);
       return;
     }
     for (std::size_t p = 2; p <= len; ++p) {  // 1-based positions
-      const char at = line[p - 1];
-      if (at == '=' && (p == 3 || p == 5 || p == 7 || p == 9)) {
+      const std::string& at = line[p - 1];
+      if (at == "=" && (p == 3 || p == 5 || p == 7 || p == 9)) {
         const std::size_t n = (p - 1) / 2;
         std::string key;
         for (std::size_t i = 0; i < p - 1; i += 2) {
           if (i > 0) key += "|$";
-          key.append(line, i, 2);
+          key += Join(line, i, i + 2);
         }
-        auto& entries = c.entries[n - 1];
-        if (entries.size() == 255) {
-          ++r.leftOut;
-        } else {
-          entries.emplace_back(key, line.substr(p, 20));
-        }
+        c.entries[n - 1].emplace_back(key, Join(line, p, len, 20));
         return;
       }
-      if (line[0] == '(' && at == ')') {
+      if (line[0] == "(" && at == ")") {
         if (c.bookmarks.size() == 20) {
           ++r.leftOut;
         } else {
-          c.bookmarks.emplace_back(line.substr(1, p - 2).substr(0, 30), line.substr(p, 30));
+          c.bookmarks.emplace_back(Join(line, 1, p - 1, 30), Join(line, p, len, 30));
         }
         return;
       }
-      if (line[0] == '[' && at == ']') c.name = line.substr(1, p - 2).substr(0, 40);
+      if (line[0] == "[" && at == "]") c.name = Join(line, 1, p - 1, 40);
     }
   };
   std::string line;
@@ -179,16 +213,12 @@ const Tab& Prefilled() {
 void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::string_view input) {
   const auto where = [&] { return "input " + Escape(input); };
   if (tab.TableFile != "\nfile") Fail("the reader changed TableFile", where());
-  bool full = tab.Counts[4] == vexil::kBookmarkSlots;
   for (int n = 1; n <= 4; ++n) {
-    if (tab.Count(n) > vexil::kMaxEntriesPerLength) Fail("more entries in force than fit", where());
-    full = full || tab.Count(n) == vexil::kMaxEntriesPerLength;
-    for (std::size_t k = tab.Count(n); k < vexil::kTableSlots; ++k) {
-      if (!tab.Keys(n)[k].empty() || !tab.Texts(n)[k].empty()) {
-        Fail("a slot past the count still holds something",
-             where() + "\n  slot " + std::to_string(k) + " of the " + std::to_string(n) +
-                 "-byte entries");
-      }
+    // The record holds what the file gave and no more: memory follows the entries.
+    if (tab.Keys(n).size() != tab.Count(n) || tab.Texts(n).size() != tab.Count(n)) {
+      Fail("the record holds slots past the entries read",
+           where() + "\n  " + std::to_string(n) + "-byte entries: " +
+               std::to_string(tab.Count(n)) + ", slots " + std::to_string(tab.Keys(n).size()));
     }
   }
   if (tab.Counts[4] > vexil::kBookmarkSlots) Fail("more bookmarks in force than fit", where());
@@ -211,17 +241,26 @@ void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::stri
       }
     }
   }
-  if (result.LinesLeftOut > 0 && !full) Fail("lines left out while there was room", where());
+  if (result.LinesLeftOut > 0 && tab.Counts[4] != vexil::kBookmarkSlots) {
+    Fail("lines left out while there was room", where());
+  }
 }
 
-// An entry's key as its line gave it: the key form without the "|$" between its pairs.
-std::string KeyAsRead(const std::string& key, int n) {
-  if (key.size() != 4 * static_cast<std::size_t>(n) - 2) Fail("a key not in key form", Escape(key));
+// An entry's key as its line gave it: the key form without the "|$" after every second character.
+std::string KeyAsRead(const std::string& key, int n, vexil::TextEncoding encoding) {
+  const std::vector<std::string> chars =
+      Characters(key, encoding == vexil::TextEncoding::Utf8);
   std::string read;
-  for (std::size_t i = 0; i < key.size(); i += 4) {
-    if (i > 0 && key.compare(i - 2, 2, "|$") != 0) Fail("a key not in key form", Escape(key));
-    read.append(key, i, 2);
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < chars.size(); ++taken) {
+    if (taken > 0 && taken % 2 == 0) {
+      if (i + 1 >= chars.size() || chars[i] != "|" || chars[i + 1] != "$")
+        Fail("a key not in key form", Escape(key));
+      i += 2;
+    }
+    read += chars[i++];
   }
+  if (taken != 2 * static_cast<std::size_t>(n)) Fail("a key not in key form", Escape(key));
   return read;
 }
 
@@ -230,7 +269,7 @@ std::string KeyAsRead(const std::string& key, int n) {
 // "$" and "|" removed, so such a key comes back as another key, or not at all.
 Tab WithoutUnwritableKeys(Tab tab) {
   const auto unwritable = [&](int n, std::size_t k) {
-    return KeyAsRead(tab.Keys(n)[k], n).find_first_of("$|") != std::string::npos;
+    return KeyAsRead(tab.Keys(n)[k], n, tab.Encoding).find_first_of("$|") != std::string::npos;
   };
   bool any = false;
   for (int n = 1; n <= 4; ++n) {
@@ -246,7 +285,7 @@ Tab WithoutUnwritableKeys(Tab tab) {
       out.Texts(n)[kept] = tab.Texts(n)[k];
       ++kept;
     }
-    out.Counts[static_cast<std::size_t>(n - 1)] = static_cast<std::uint8_t>(kept);
+    out.Counts[static_cast<std::size_t>(n - 1)] = kept;
   }
   return out;
 }
@@ -257,7 +296,7 @@ std::string NameReadBack(const Tab& tab) {
   std::string name = tab.TableName.str();
   for (int n = 1; n <= 4; ++n) {
     for (std::size_t k = 0; k < tab.Count(n); ++k) {
-      const std::string key = KeyAsRead(tab.Keys(n)[k], n);
+      const std::string key = KeyAsRead(tab.Keys(n)[k], n, tab.Encoding);
       const std::size_t close = key.rfind(']');
       if (key[0] == '[' && close != std::string::npos && close > 0) name = key.substr(1, close - 1);
     }
@@ -304,15 +343,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Whatever a file gives can be written: a name with no "=" where an entry's would stand, codes
   // that fit a line, keys of two characters per byte.
-  const std::string_view name = read.TableName.view();
+  const bool utf8 = read.Encoding == vexil::TextEncoding::Utf8;
+  const std::vector<std::string> name = Characters(read.TableName.view(), utf8);
   for (std::size_t i = 1; i < 8 && i < name.size(); i += 2) {
-    if (name[i] == '=') Fail("the reader gave a name that reads back as an entry", Escape(input));
+    if (name[i] == "=") Fail("the reader gave a name that reads back as an entry", Escape(input));
   }
-  if (read.LineBreakCode.size() > 125 || read.EndCode.size() > 125) {
+  if (vexil::CharacterCount(read.LineBreakCode, read.Encoding) > 125 ||
+      vexil::CharacterCount(read.EndCode, read.Encoding) > 125) {
     Fail("the reader gave a code too long for a line", Escape(input));
   }
   for (int n = 1; n <= 4; ++n) {
-    for (std::size_t k = 0; k < read.Count(n); ++k) KeyAsRead(read.Keys(n)[k], n);
+    for (std::size_t k = 0; k < read.Count(n); ++k) KeyAsRead(read.Keys(n)[k], n, read.Encoding);
   }
 
   // Reader and writer agree on everything a file can carry.
@@ -325,7 +366,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Content expected = ContentOf(read);
   expected.name = NameReadBack(read);
-  const Content actual = ContentOf(back);
+  Content actual = ContentOf(back);
+  // A written file of ASCII alone reads as Windows-1250 whatever the record was, with the same
+  // bytes; a Windows-1250 record whose kept lines are well-formed UTF-8 reads back as UTF-8.
+  if (back.Encoding != read.Encoding) {
+    bool ascii = true;
+    for (const char ch : written) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    if (!ascii && read.Encoding == vexil::TextEncoding::Utf8) {
+      Fail("a UTF-8 table is written as a file that does not read as UTF-8", Escape(written));
+    }
+    if (!ascii) return 0;
+    actual.encoding = expected.encoding;
+  }
   if (expected != actual) {
     Fail("the written table reads back differently", "input   " + Escape(input) + "\nwritten " +
                                                          Escape(written) + "\n" +
