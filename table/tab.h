@@ -35,6 +35,7 @@ class SlotArray {
  public:
   // queries
   std::size_t size() const { return slots_.size(); }
+  std::size_t capacity() const { return slots_.capacity(); }  // slots allocated, for memory figures
   const T& operator[](std::size_t k) const { return k < slots_.size() ? slots_[k] : Empty(); }
   // Slots never written equal empty ones, so making room changes no comparison.
   friend bool operator==(const SlotArray& a, const SlotArray& b) {
