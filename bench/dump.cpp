@@ -2,7 +2,9 @@
 //
 // dump: DumpText of the whole image, the file written and flushed to disk, beside the codec's
 // decoding of the same blocks alone and a plain write of a file of the same size, so that the
-// figure splits into decoding, assembling and writing.
+// figure splits into decoding, assembling and writing. Both dump figures again with a Japanese
+// game's UTF-8 table (158 one-byte and 6,879 two-byte entries, kanji texts, lowercase keys), beside
+// the full table's.
 // insert: InsertFromFile of a dump whose text line is 1 MiB long (written through a table whose
 // texts the insert reads back), beside the reading of that line alone (no file), a raw read of the
 // same file, and the codec decoding the bytes the line stands for.
@@ -24,6 +26,8 @@
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
+#include "table/table_file.h"
+#include "tests/support/real_tables.h"
 #include "tools/dump.h"
 #include "tools/insert.h"
 
@@ -43,6 +47,7 @@ struct Fixture {
   std::filesystem::path folder;
   RomImage rom;
   Tab tab;
+  Tab japanese;
   std::uint32_t end = 0;     // the end mark of the whole image
   std::size_t dumpSize = 0;  // bytes of the whole image's dump
   std::filesystem::path insertFile;
@@ -71,6 +76,7 @@ Fixture& TheFixture() {
     std::mt19937_64 rng(kSeed);
     const Bytes image = vexil::bench::RomLikeImage(rng, kImageSize);
     fixture.tab = vexil::bench::TableFor(image, rng);
+    vexil::LoadTableFromText(fixture.japanese, vexil::fixtures::JapaneseTable().FileText());
     const auto romFile = fixture.folder / "image.bin";
     vexil::ReplaceFile(romFile, image.data(), image.size());
     fixture.rom.LoadRom(romFile);
@@ -101,22 +107,23 @@ Fixture& TheFixture() {
   return f;
 }
 
-void DumpWholeImage(benchmark::State& state) {
+void DumpWholeImage(benchmark::State& state, bool japanese) {
   Fixture& f = TheFixture();
   TableCodec codec;
   const auto file = f.folder / "whole.txt";
   for (auto _ : state) {
-    vexil::DumpText(file, f.rom, f.tab, codec, 0, f.end);
+    vexil::DumpText(file, f.rom, japanese ? f.japanese : f.tab, codec, 0, f.end);
   }
-  f.dumpSize = std::filesystem::file_size(file);
+  if (!japanese) f.dumpSize = std::filesystem::file_size(file);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageSize));
-  state.counters["file_MiB"] = static_cast<double>(f.dumpSize) / (1 << 20);
+  state.counters["file_MiB"] =
+      static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
 }
 
 // The same blocks through the codec, nothing assembled or written.
-void DumpCodecAlone(benchmark::State& state) {
+void DumpCodecAlone(benchmark::State& state, bool japanese) {
   Fixture& f = TheFixture();
-  const TableCodec codec(f.tab);
+  const TableCodec codec(japanese ? f.japanese : f.tab);
   const std::uint32_t blocks = vexil::DumpBlockCount(0, f.end);
   std::size_t out = 0;
   for (auto _ : state) {
@@ -191,12 +198,16 @@ int main(int argc, char** argv) {
   Fixture& f = TheFixture();
   std::printf("table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes; files in %s\n", f.tab.Count(1),
               f.tab.Count(2), f.tab.Count(3), f.tab.Count(4), f.folder.c_str());
-  benchmark::RegisterBenchmark("dump/whole_image_to_file", DumpWholeImage)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
-  benchmark::RegisterBenchmark("dump/codec_alone", DumpCodecAlone)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+  for (const bool japanese : {false, true}) {
+    const std::string suffix = japanese ? "/japanese" : "";
+    benchmark::RegisterBenchmark(("dump/whole_image_to_file" + suffix).c_str(), DumpWholeImage,
+                                 japanese)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("dump/codec_alone" + suffix).c_str(), DumpCodecAlone, japanese)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
   benchmark::RegisterBenchmark("dump/safe_write_alone", DumpWriteAlone)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
@@ -219,6 +230,15 @@ int main(int argc, char** argv) {
         "alone %.3f s, the rest %.3f s\n",
         dump, static_cast<double>(f.dumpSize) / (1 << 20), codec, write,
         std::max(0.0, dump - codec - write));
+  }
+  const double dumpJapanese = collector.Seconds("dump/whole_image_to_file/japanese");
+  const double codecJapanese = collector.Seconds("dump/codec_alone/japanese");
+  if (dump > 0 && dumpJapanese > 0) {
+    std::printf(
+        "dump of 40 MiB with the Japanese table: %.3f s with the file written (%.2fx the full "
+        "table's), codec alone %.3f s (%.2fx)\n",
+        dumpJapanese, dumpJapanese / dump, codecJapanese,
+        codec > 0 ? codecJapanese / codec : 0.0);
   }
   const double insert = collector.Seconds("insert/1MiB_from_file");
   const double reading = collector.Seconds("insert/reading_alone");

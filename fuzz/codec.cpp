@@ -279,7 +279,8 @@ class Maker {
             r % 4 == 0 ? alphabet_[(r >> 8) % alphabet_.size()] : (r >> 8) & 0xFF);
         key += (i > 0 ? "|$" : "") + ((r >> 16) % 3 == 0 ? Lower(Hex2(b)) : Hex2(b));
       }
-      tab.Keys(n)[k] = k > 0 && next() % 8 == 0 ? tab.Keys(n)[next() % k] : key;
+      if (k > 0 && next() % 8 == 0) key = tab.Keys(n)[next() % k];  // copied before k is made
+      tab.Keys(n)[k] = key;
       std::string text;
       for (std::uint32_t i = 0, length = next() % 4; i < length; ++i) {
         const std::uint32_t r = next();
