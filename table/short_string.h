@@ -1,6 +1,8 @@
 // A text of at most N characters stored inline. Assigning a longer text keeps its first N
 // characters: a well-formed UTF-8 text is cut between UTF-8 characters, any other text between
-// bytes. The table record's texts, names and bookmark fields are cut, never refused.
+// bytes. Where the table's encoding is known, Assign(text, encoding) cuts by it instead, so that a
+// Windows-1250 text whose bytes happen to form UTF-8 still keeps N bytes. The table record's
+// texts, names and bookmark fields are cut, never refused.
 #pragma once
 
 #include <algorithm>

@@ -114,5 +114,23 @@ TEST(SelectedKeyDigits, WhatItGivesTheTableTakesAsThatKey) {
   EXPECT_EQ(tab.Keys(4)[0], "81|$40|$0A|$FE");
 }
 
+TEST(AddTableEntry, TheTextIsCutInTheTablesCharacters) {
+  const std::string kanji = "\xE6\xBC\xA2";
+  std::string kanjis;
+  for (int i = 0; i < 21; ++i) kanjis += kanji;
+  Tab utf8;
+  utf8.Encoding = TextEncoding::Utf8;
+  ASSERT_EQ(AddTableEntry(utf8, "8140", kanjis), AddEntryResult::Added);
+  EXPECT_EQ(utf8.Texts2[0], kanjis.substr(0, 60));
+  Tab cp1250;
+  const std::string polish(21, '\xCA');  // Ę
+  ASSERT_EQ(AddTableEntry(cp1250, "41", "\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C"
+                                        "\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C"),
+            AddEntryResult::Added);  // 22 bytes that happen to be UTF-8: cut at 20 all the same
+  EXPECT_EQ(cp1250.Texts1[0].size(), 20u);
+  ASSERT_EQ(AddTableEntry(cp1250, "42", polish), AddEntryResult::Added);
+  EXPECT_EQ(cp1250.Texts1[1], polish.substr(0, 20));
+}
+
 }  // namespace
 }  // namespace vexil

@@ -70,5 +70,16 @@ TEST(Bookmarks, CaptionIsTheNameThenTheAddressInBrackets) {
   EXPECT_EQ(BookmarkCaption(tab, 1), " ()");
 }
 
+TEST(Bookmarks, AUtf8TableCutsTheNameAtThirtyCharacters) {
+  const std::string kanji = "\xE6\xBC\xA2";
+  std::string kanjis;
+  for (int i = 0; i < 31; ++i) kanjis += kanji;
+  Tab tab;
+  tab.Encoding = TextEncoding::Utf8;
+  ASSERT_TRUE(AddBookmark(tab, "10h", kanjis));
+  EXPECT_EQ(tab.MarkValues[0], kanjis.substr(0, 90));
+  EXPECT_EQ(BookmarkCaption(tab, 0), kanjis.substr(0, 90) + " (10h)");
+}
+
 }  // namespace
 }  // namespace vexil

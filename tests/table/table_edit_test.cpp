@@ -412,5 +412,30 @@ TEST(ApplyView, AViewAppliedAsShownChangesNoEntryTextsWithJoinsIncluded) {
   }
 }
 
+// In a UTF-8 table the cells count characters: a key cell's first 2n characters, a text's first
+// 20, the name's first 40, none of them cut inside a character; in a Windows-1250 one, bytes.
+TEST(ApplyView, AUtf8TableCutsCellsByCharacters) {
+  const std::string e = "\xC3\xA9";          // é
+  const std::string kanji = "\xE6\xBC\xA2";  // 漢
+  std::string kanjis;
+  for (int i = 0; i < 45; ++i) kanjis += kanji;
+  Tab tab;
+  tab.Encoding = TextEncoding::Utf8;
+  EXPECT_EQ(ApplyView(tab, 2, kanjis, {{e + e + "41" + e, kanjis}, {"8b40", "x"}}), std::nullopt);
+  EXPECT_EQ(tab.Keys2[0], e + e + "|$41");
+  EXPECT_EQ(tab.Texts2[0], kanjis.substr(0, 3 * 20));
+  EXPECT_EQ(tab.Keys2[1], "8b|$40");
+  EXPECT_EQ(tab.TableName, kanjis.substr(0, 3 * 40));
+  // three characters are too few for two bytes, whatever their bytes
+  const auto refusal = ApplyView(tab, 2, "", {{e + e + e, "x"}});
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->Why, Reason::ShortKey);
+
+  Tab cp1250;  // the same bytes in a Windows-1250 table are bytes
+  EXPECT_EQ(ApplyView(cp1250, 2, "", {{e + e + "41", kanjis}}), std::nullopt);
+  EXPECT_EQ(cp1250.Keys2[0], "\xC3\xA9|$\xC3\xA9");
+  EXPECT_EQ(cp1250.Texts2[0], kanjis.substr(0, 20));
+}
+
 }  // namespace
 }  // namespace vexil
