@@ -5,9 +5,9 @@
 //     font that Qt falls back to; prints the faces that drew it.
 //   vexil_x11_probe find WINDOW TEXT... [--save FOLDER]
 //     Grabs the X window WINDOW (a decimal id, as xdotool gives it; or reads a picture of one that
-//     --save left) and looks in it for each text
-//     drawn as the text column draws a cell: black on white, one pixel in from the cell's top left,
-//     clipped to a cell of the grid's row height. Fails naming every text it cannot find.
+//     --save left) and looks in it for each text drawn as the text column draws a cell: black on
+//     white, one pixel in from the cell's top left, clipped to a cell of the grid's row height.
+//     Fails naming every text it cannot find, and where it came closest.
 //
 // Run it on the same display as the program, so that both take the same fonts and font options.
 #include <QFontMetrics>
@@ -18,7 +18,7 @@
 #include <QPixmap>
 #include <QRawFont>
 #include <QScreen>
-#include <QSet>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
@@ -66,9 +66,14 @@ bool CheckGlyphs(const QString& text) {
 
 // --- find ------------------------------------------------------------------------------------
 
+// How a text reaches the screen: laid out at each paint, or laid out once and drawn from the
+// layout (QStaticText), as a grid that caches its texts does. The two may place a glyph's edge
+// differently by a grey level or a pixel, and the window may use either.
+enum class Drawing { Text, StaticText };
+
 // The cell as the grid paints it, cut to the pixels the text inked; a null image for a text that
 // inks nothing.
-QImage DrawnCell(const QString& text) {
+QImage DrawnCell(const QString& text, Drawing drawing) {
   const QFont font = TextColumnFont();
   const QFontMetrics metrics(font);
   const QRect cell(0, 0, metrics.horizontalAdvance(text) + 12, kRowHeight);
@@ -79,7 +84,14 @@ QImage DrawnCell(const QString& text) {
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.setClipRect(cell);
-    painter.drawText(QPoint(1, 1 + metrics.ascent()), text);
+    if (drawing == Drawing::Text) {
+      painter.drawText(QPoint(1, 1 + metrics.ascent()), text);
+    } else {
+      QStaticText laidOut(text);
+      laidOut.setTextFormat(Qt::PlainText);
+      laidOut.prepare(QTransform(), font);
+      painter.drawStaticText(QPoint(1, 1), laidOut);
+    }
   }
   QRect ink;
   for (int y = 0; y < image.height(); ++y) {
@@ -155,13 +167,24 @@ int RunFind(const QStringList& args) {
 
   int missing = 0;
   for (qsizetype i = 0; i < texts.size(); ++i) {
-    const QImage cell = DrawnCell(texts.at(i));
-    if (cell.isNull()) {
-      Say(QStringLiteral("\"%1\" inks nothing to look for").arg(texts.at(i)));
-      return 2;
+    QImage cell;
+    std::optional<Placement> closest;
+    for (const Drawing drawing : {Drawing::StaticText, Drawing::Text}) {
+      const QImage drawn = DrawnCell(texts.at(i), drawing);
+      if (drawn.isNull()) {
+        Say(QStringLiteral("\"%1\" inks nothing to look for").arg(texts.at(i)));
+        return 2;
+      }
+      const auto found = Closest(screen, drawn);
+      if (!found) continue;
+      if (!closest || found->differences < closest->differences) {
+        closest = found;
+        cell = drawn;
+      }
+      if (closest->differences == 0) break;
     }
+    if (cell.isNull()) cell = DrawnCell(texts.at(i), Drawing::StaticText);
     if (!saveFolder.isEmpty()) cell.save(saveFolder + QStringLiteral("/expected-%1.png").arg(i));
-    const auto closest = Closest(screen, cell);
     if (closest && closest->differences == 0) {
       std::printf("\"%s\" drawn at %d,%d\n", texts.at(i).toUtf8().constData(), closest->at.x(),
                   closest->at.y());
