@@ -166,7 +166,9 @@ void TableCodec::Compile(const Tab& tab) {
     const PieceRef dollar = text.find('$') != std::string_view::npos ? kHoldsDollar : 0;
     pieces[0] = Piece(texts_.size(), text.size()) | dollar;
     texts_.append(text);
-    const bool bare = n == 1 && text.size() == 1;  // a one-character one-byte entry dumps as is
+    // A one-byte entry of one character (a whole UTF-8 one in a UTF-8 table) dumps as is.
+    const bool bare =
+        n == 1 && !text.empty() && CharacterLength(text, 0, tab.Encoding) == text.size();
     const std::size_t dump = texts_.size();
     texts_.append(bare ? "" : n > 1 ? "<!" : "<#").append(text).append(bare ? "" : ">");
     pieces[1] = Piece(dump, texts_.size() - dump) | dollar;

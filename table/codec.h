@@ -26,7 +26,8 @@ constexpr char kRowSeparator = '\x01';  // ends each row of the text column's to
 
 enum class ReplaceVariant {
   Plain,  // entry texts, and kUnknownChar for uncovered bytes
-  Dump,   // "<!text>" for multi-byte entries, the text or "<#text>" for one-byte ones, "<$HH>"
+  Dump,   // "<!text>" for multi-byte entries; for one-byte ones the text when it is one character
+          // (one UTF-8 character in a UTF-8 table), else "<#text>"; "<$HH>"
 };
 
 // The byte given by characters p and p + 1 of `text`, p counted from 1: "0"-"9" and "A"-"F" are

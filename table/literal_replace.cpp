@@ -23,10 +23,11 @@ void ReplaceAll(std::string& text, std::string_view pattern, std::string_view re
   text.swap(out);
 }
 
-std::string EntryReplacement(std::string_view text, int n, ReplaceVariant variant) {
+std::string EntryReplacement(std::string_view text, int n, ReplaceVariant variant,
+                             TextEncoding encoding) {
   if (variant == ReplaceVariant::Plain) return std::string(text);
   if (n > 1) return "<!" + std::string(text) + ">";
-  if (text.size() == 1) return std::string(text);
+  if (!text.empty() && CharacterLength(text, 0, encoding) == text.size()) return std::string(text);
   return "<#" + std::string(text) + ">";
 }
 
@@ -41,7 +42,7 @@ std::string LiteralReplaceByTable(const Tab& tab, std::string_view tokenText,
   for (int n = 4; n >= 1 && !stopped; --n) {
     for (std::size_t k = 0; k < tab.Count(n) && !stopped; ++k) {
       pattern = "$" + MatchKeyOf(tab.Keys(n)[k]) + "|";
-      ReplaceAll(text, pattern, EntryReplacement(tab.Texts(n)[k], n, variant));
+      ReplaceAll(text, pattern, EntryReplacement(tab.Texts(n)[k], n, variant, tab.Encoding));
       stopped = text.size() > limit;
     }
   }

@@ -105,8 +105,9 @@ std::string ReplaceByTable(const Tab& tab, std::string_view tokenText, ReplaceVa
         replacement = entryText;
       } else if (n > 1) {
         replacement = "<!" + entryText + ">";
-      } else if (entryText.size() == 1) {
-        replacement = entryText;
+      } else if (!entryText.empty() &&
+                 CharacterAt(entryText, 0, tab.Encoding) == entryText.size()) {
+        replacement = entryText;  // one character: a whole UTF-8 one in a UTF-8 table
       } else {
         replacement = "<#" + entryText + ">";
       }

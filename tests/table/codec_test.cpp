@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <map>
+#include <random>
+
 #include "table/tab.h"
+#include "table/table_file.h"
 #include "tests/support/literal_oracle.h"
+#include "tests/support/real_tables.h"
 
 namespace vexil {
 namespace {
@@ -46,6 +51,11 @@ std::vector<std::uint8_t> Bytes(std::string_view digits) {
         static_cast<std::uint8_t>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16)));
   }
   return bytes;
+}
+
+// The bytes of a key in key form, in either letter case.
+std::vector<std::uint8_t> BytesOfKey(std::string_view key) {
+  return HexPairBytes(PlainKeyOf(MatchKeyOf(key)));
 }
 
 std::string Repeat(std::string_view piece, std::size_t times) {
@@ -814,6 +824,217 @@ TEST(CodecBuiltInTableTest, ShowsItsRangeOfCodes) {
   EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), expected);
   EXPECT_EQ(codec.DecodeRows(bytes.data(), bytes.size(), 16, kDump),
             oracle::ReplaceByTable(tab, oracle::RowTokens(bytes, 16), kDump));
+}
+
+// ---- tables as translators share them ------------------------------------------------------
+
+// A one-byte entry's text that is one character dumps as it is: in a UTF-8 table one UTF-8
+// character of any length, in a Windows-1250 table one byte.
+TEST(CodecUtf8Test, OneCharacterOneByteEntriesDumpBare) {
+  Tab tab = MakeTab({{1, "41", "\xE3\x81\x82"},          // あ
+                     {1, "42", "\xE3\x81\x82\xE3\x81\x84"},  // あい
+                     {1, "43", "\xC3\xA9"},              // é
+                     {1, "44", "\xF0\x9D\x84\x9E"},      // a four-byte character
+                     {1, "45", "\xE3"},                  // a lone byte is a character of its own
+                     {2, "46|$47", "\xE6\xBC\xA2"}});      // 漢
+  const std::vector<std::uint8_t> bytes = Bytes("414243444546477F");
+  struct Expected {
+    TextEncoding encoding;
+    std::string dump;
+  };
+  for (const Expected& e :
+       {Expected{TextEncoding::Utf8,
+                 "\xE3\x81\x82<#\xE3\x81\x82\xE3\x81\x84>\xC3\xA9\xF0\x9D\x84\x9E\xE3<!\xE6\xBC\xA2><$7F>"},
+        Expected{TextEncoding::Cp1250,
+                 "<#\xE3\x81\x82><#\xE3\x81\x82\xE3\x81\x84><#\xC3\xA9><#\xF0\x9D\x84\x9E>\xE3<!\xE6\xBC\xA2><$7F>"}}) {
+    SCOPED_TRACE(e.encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1250");
+    tab.Encoding = e.encoding;
+    const TableCodec codec(tab);
+    EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kDump), e.dump);
+    EXPECT_EQ(oracle::ReplaceByTable(tab, oracle::Tokens(bytes), kDump), e.dump) << "oracle";
+    EXPECT_EQ(LiteralReplaceByTable(tab, oracle::Tokens(bytes), kDump), e.dump) << "literal";
+    EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain),
+              "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x84\xC3\xA9\xF0\x9D\x84\x9E\xE3\xE6\xBC\xA2#");
+  }
+}
+
+// What a fixture's entries say each byte sequence shows: the first entry of a key wins, whatever
+// the case its digits are written in.
+struct FixtureEntries {
+  std::map<std::vector<std::uint8_t>, std::string> texts[2];  // one- and two-byte keys
+  explicit FixtureEntries(const fixtures::TableFixture& fixture) {
+    for (const fixtures::TableEntry& e : fixture.entries) {
+      std::vector<std::uint8_t> key;
+      for (std::size_t i = 0; i + 1 < e.key.size(); i += 2)
+        key.push_back(static_cast<std::uint8_t>(std::stoi(e.key.substr(i, 2), nullptr, 16)));
+      texts[key.size() - 1].emplace(key, e.text);  // a later entry of the key is left out
+    }
+  }
+};
+
+// A page of 60 rows of 16 bytes made of the fixture's keys and of bytes no entry covers, laid out
+// so that no key runs over a row's end, and the texts the entries give it, row by row, in both
+// variants. Keys are chosen so that no two items can be read as another key: no byte of `avoid`
+// (bytes whose texts could form tokens, leads of two-byte keys as trails).
+struct FixturePage {
+  std::vector<std::uint8_t> bytes;
+  std::string plain, dump;
+};
+
+FixturePage MakePage(const FixtureEntries& entries, const std::vector<std::uint8_t>& uncovered,
+                     const std::function<bool(std::uint8_t)>& avoid, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<std::pair<std::vector<std::uint8_t>, std::string>> one, two;
+  for (const auto& [key, text] : entries.texts[0])
+    if (!avoid(key[0])) one.emplace_back(key, text);
+  for (const auto& [key, text] : entries.texts[1])
+    if (!avoid(key[1])) two.emplace_back(key, text);
+  FixturePage page;
+  for (int row = 0; row < 60; ++row) {
+    std::size_t used = 0;
+    while (used < 16) {
+      const std::size_t roll = rng() % 10;
+      if (roll < 5 && used + 2 <= 16 && !two.empty()) {
+        const auto& [key, text] = two[rng() % two.size()];
+        page.bytes.insert(page.bytes.end(), key.begin(), key.end());
+        page.plain += text;
+        page.dump += "<!" + text + ">";
+        used += 2;
+      } else if (roll < 9) {
+        const auto& [key, text] = one[rng() % one.size()];
+        page.bytes.push_back(key[0]);
+        page.plain += text;
+        page.dump += CharacterLength(text, 0, TextEncoding::Utf8) == text.size() && !text.empty()
+                         ? text
+                         : "<#" + text + ">";
+        ++used;
+      } else {
+        const std::uint8_t b = uncovered[rng() % uncovered.size()];
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        page.bytes.push_back(b);
+        page.plain += kUnknownChar;
+        page.dump += std::string("<$") + kDigits[b >> 4] + kDigits[b & 15] + ">";
+        ++used;
+      }
+    }
+    page.plain += kRowSeparator;
+    page.dump += kRowSeparator;
+  }
+  return page;
+}
+
+TEST(CodecRealTablesTest, JapanesePageShowsWhatItsEntriesSay) {
+  const fixtures::TableFixture fixture = fixtures::JapaneseTable();
+  Tab tab;
+  LoadTableFromText(tab, fixture.FileText());
+  ASSERT_EQ(tab.Count(2), 6879u);
+  const FixtureEntries entries(fixture);
+  const auto lead = [](std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; };
+  std::vector<std::uint8_t> uncovered = {0x7F, 0x80, 0xA0};
+  for (int b = 0; b < 0x20; ++b) uncovered.push_back(static_cast<std::uint8_t>(b));
+  for (int b = 0xF0; b <= 0xFF; ++b) uncovered.push_back(static_cast<std::uint8_t>(b));
+  TableCodec codec;
+  codec.Sync(tab);
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    const FixturePage page = MakePage(
+        entries, uncovered, [&](std::uint8_t b) { return b == 0x7C || lead(b); }, seed);
+    EXPECT_EQ(codec.DecodeRows(page.bytes.data(), page.bytes.size(), 16, kPlain), page.plain);
+    EXPECT_EQ(codec.DecodeRows(page.bytes.data(), page.bytes.size(), 16, kDump), page.dump);
+  }
+  // Keys from lead 8B on are written in lowercase: "8bd5" shows its kanji like "8AD5" does
+  const std::vector<std::uint8_t> kanji = {0x8A, 0xD5, 0x8B, 0xD5};
+  EXPECT_EQ(codec.DecodeBlock(kanji.data(), kanji.size(), kPlain),
+            entries.texts[1].at({0x8A, 0xD5}) + entries.texts[1].at({0x8B, 0xD5}));
+}
+
+TEST(CodecRealTablesTest, LowercaseKeysShowTheirBytesAndTheFirstOfAKeyWins) {
+  fixtures::TableFixture fixture = fixtures::LowercaseKeyTable();
+  fixture.entries.push_back({"A1", "X"});  // the same key as "a1" further up: never shown
+  fixture.entries.push_back({"DB", "Y"});  // and as "db"
+  Tab tab;
+  LoadTableFromText(tab, fixture.FileText());
+  const FixtureEntries entries(fixture);
+  ASSERT_EQ(entries.texts[0].at({0xA1}), "1");
+  std::vector<std::uint8_t> uncovered;
+  for (int b = 0; b < 0x20; ++b) uncovered.push_back(static_cast<std::uint8_t>(b));
+  for (int b = 0x7F; b < 0xA0; ++b)
+    if (b != 0x8B) uncovered.push_back(static_cast<std::uint8_t>(b));
+  const TableCodec codec(tab);
+  // No "|" is put in, so no token forms of the texts: each byte shows its own entry's text
+  const FixturePage page =
+      MakePage(entries, uncovered, [](std::uint8_t b) { return b == 0x7C || b == 0x8B; }, 7);
+  EXPECT_EQ(codec.DecodeRows(page.bytes.data(), page.bytes.size(), 16, kPlain), page.plain);
+  EXPECT_EQ(codec.DecodeRows(page.bytes.data(), page.bytes.size(), 16, kDump), page.dump);
+  const std::vector<std::uint8_t> bytes = {0xA1, 0xDB, 0x8B, 0xD5, 0xFF};
+  EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), "1$ok5");
+}
+
+// Entry numbers past 65,535: the first entry of each key sits deep in a stage of 70,000.
+TEST(CodecLargeTableTest, SeventyThousandFourByteEntriesDecodeExactly) {
+  Tab tab;
+  std::size_t slot = 0;
+  const auto key = [](std::uint32_t v, bool lower) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      if (shift < 24) out += "|$";
+      out += fixtures::HexDigits(v >> shift & 0xFF, 1, lower);
+    }
+    return out;
+  };
+  for (std::uint32_t v = 0; v < 66000; ++v, ++slot) {  // keys the bytes below never hold
+    tab.Keys4[slot] = key(0x10000000u + v, false);
+    tab.Texts4[slot] = "n";
+  }
+  for (std::uint32_t v = 0; v < 4000; ++v, ++slot) {
+    tab.Keys4[slot] = key(0xA0000000u + v * 7, v % 2 == 1);
+    tab.Texts4[slot] = fixtures::Utf8Of(0x4E00 + v);
+  }
+  tab.Keys4[slot] = key(0xA0000000u, false);  // a later entry of the first key: never shown
+  tab.Texts4[slot++] = "late";
+  tab.Counts[3] = slot;
+  std::vector<std::uint8_t> bytes;
+  std::string expected;
+  for (std::uint32_t v : {0u, 3999u, 1234u, 2001u}) {
+    const std::uint32_t k = 0xA0000000u + v * 7;
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(k >> shift & 0xFF);
+    expected += fixtures::Utf8Of(0x4E00 + v);
+  }
+  bytes.push_back(0x10);
+  expected += "#";
+  const TableCodec codec(tab);
+  EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), expected);
+  // in rows of 16 the uncovered byte is a row of its own
+  EXPECT_EQ(codec.DecodeRows(bytes.data(), bytes.size(), 16, kPlain),
+            expected.substr(0, expected.size() - 1) + kRowSeparator + "#" + kRowSeparator);
+}
+
+// Sync sees a change to any slot of a large table, whatever part of the key or text it touches.
+TEST(CodecLargeTableTest, SyncSeesAChangeAnywhereInAJapaneseTable) {
+  Tab tab;
+  LoadTableFromText(tab, fixtures::JapaneseTable().FileText());
+  TableCodec codec(tab);
+  for (const std::size_t slot : {std::size_t{0}, std::size_t{3000}, tab.Count(2) - 1}) {
+    SCOPED_TRACE(slot);
+    const std::vector<std::uint8_t> bytes = BytesOfKey(tab.Keys2[slot]);
+    std::string text = tab.Texts2[slot].str();
+    text.back() = static_cast<char>(text.back() ^ 1);  // another kanji, the same size
+    tab.Texts2[slot] = text;
+    codec.Sync(tab);
+    EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), text);
+    std::string key = tab.Keys2[slot];
+    for (char& c : key) c = static_cast<char>(std::islower(static_cast<unsigned char>(c))
+                                                  ? std::toupper(static_cast<unsigned char>(c))
+                                                  : std::tolower(static_cast<unsigned char>(c)));
+    tab.Keys2[slot] = key;  // the same bytes in the other case: still the entry of these bytes
+    codec.Sync(tab);
+    EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), text);
+    tab.Keys2[slot] = "FF|$FF";  // gone: its bytes show as the one-byte entries have them
+    codec.Sync(tab);
+    const std::string apart = codec.DecodeBlock(bytes.data(), bytes.size(), kPlain);
+    EXPECT_EQ(apart, oracle::ReplaceByTable(tab, oracle::Tokens(bytes), kPlain));
+    EXPECT_EQ(apart.substr(0, 1), "#");
+  }
 }
 
 }  // namespace
