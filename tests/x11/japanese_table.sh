@@ -95,7 +95,10 @@ wait_for "the text entry strip at 30 (opened by typing ${typed:0:1})" focus_name
 strip=$(focused)
 xdotool key "${typed_keys[@]:1}"
 xdotool key Return
-wait_for "the text entry strip to close" is_gone "$strip"
+# The strip closes, or refuses the text in a "Błąd!" box that names the character.
+strip_done() { is_gone "$strip" || xdotool search --onlyvisible --pid "$vexil_pid" --name '^Błąd!$' >/dev/null 2>&1; }
+wait_for "the text entry strip to close" strip_done
+is_gone "$strip" || fail "the text entry strip refused '$typed' (a Błąd! box opened over it)"
 wait_for "the main window after the text entry" focus_is "$main"
 # The page was filled again, and the cursor's mark stands past the typed text.
 fail_unless_shown "the text column does not show the typed text '$typed' in row 3" "$typed" "${rows[@]}"
