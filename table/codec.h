@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,8 +76,9 @@ class TableCodec {
 
   // commands
   void Compile(const Tab& tab);
-  // Recompiles when the counts, keys or texts in force differ from the compiled ones. Every one of
-  // them is compared on every call, against a packed copy read in one pass.
+  // Recompiles when the encoding, the counts, keys or texts in force differ from the compiled
+  // ones. While the record's arrays keep the versions seen last (SlotArray::Version), that is
+  // all it checks; otherwise the slots in force are compared against a packed copy in one pass.
   void Sync(const Tab& tab);
 
   // queries
@@ -218,11 +220,17 @@ class TableCodec {
     char text[16] = {};
   };
   struct Snapshot {
+    // The record's arrays as they were when last compared: while every one is the same version,
+    // nothing in them changed and no slot needs comparing.
+    std::shared_ptr<const char> versions[8];
+    TextEncoding encoding = TextEncoding::Cp1250;
     std::size_t counts[4] = {};
     std::vector<SlotCopy> slots[4];
     std::vector<std::string> longer;
   };
 
+  void KeepVersions(const Tab& tab);
+  bool SameVersions(const Tab& tab) const;
   std::string Run(ReplaceVariant variant) const;
   void ClaimJoining() const;  // plain text, where some multi-byte entries vanish
   void ClaimSimple(ReplaceVariant variant) const;

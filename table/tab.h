@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ using TableNameText = ShortString<kTableNameMax>;
 // Slots numbered from 0 that hold what was written to them: writing slot k makes room for it, and
 // a slot never written reads as empty. Memory follows the highest slot written. Making room moves
 // the slots, so a reference into the array does not outlive a write to a later slot.
+//
+// Version() lets a reader that keeps it tell that nothing changed since, without comparing the
+// slots: every non-const access gives the array a new version once the old one is kept. Write
+// through operator[] each time; a reference kept across a reader's check is not seen.
 template <class T>
 class SlotArray {
  public:
@@ -50,21 +55,33 @@ class SlotArray {
     return true;
   }
 
+  // The same pointer while the slots stay as they were when it was taken; null before any write.
+  const std::shared_ptr<const char>& Version() const { return version_; }
+
   // commands
   T& operator[](std::size_t k) {
+    Touch();
     if (k >= slots_.size()) slots_.resize(k + 1);
     return slots_[k];
   }
   // Every slot empty, as if never written.
-  void clear() { slots_.clear(); }
+  void clear() {
+    Touch();
+    slots_.clear();
+  }
   void reserve(std::size_t n) { slots_.reserve(n); }
 
  private:
+  // A version someone keeps is never reused: a copy kept by a reader holds its address.
+  void Touch() {
+    if (!version_ || version_.use_count() > 1) version_ = std::make_shared<const char>('\0');
+  }
   static const T& Empty() {
     static const T empty{};
     return empty;
   }
   std::vector<T> slots_;
+  std::shared_ptr<const char> version_;  // copies share it: they hold the same slots
 };
 
 using KeyArray = SlotArray<std::string>;

@@ -784,6 +784,70 @@ TEST_F(CodecSyncTest, FollowsEveryChange) {
   }
 }
 
+TEST_F(CodecSyncTest, AnUnchangedRecordIsNotCompiledAgain) {
+  // Texts that combine into tokens send rows through the exact route, which Compile counts from 0.
+  tab.Texts1[0] = "$4";
+  tab.Keys1[1] = "42";
+  tab.Texts1[1] = "1|";
+  tab.Counts = {2, 0, 0, 0, 0};
+  codec.Sync(tab);
+  codec.DecodeRows(reinterpret_cast<const std::uint8_t*>("ABAB"), 4, 16, kPlain);
+  const std::size_t runs = codec.ExactRuns();
+  ASSERT_GT(runs, 0u);
+  const Tab copy = tab;  // a copy holds the same slots, so it is the same table to the codec
+  codec.Sync(tab);
+  codec.Sync(copy);
+  EXPECT_EQ(codec.ExactRuns(), runs);
+  tab.Texts1[0] = "$4";  // written again, even with the same text: compared, still not compiled
+  codec.Sync(tab);
+  EXPECT_EQ(codec.ExactRuns(), runs);
+  tab.Texts1[0] = "A";
+  codec.Sync(tab);
+  EXPECT_EQ(codec.ExactRuns(), 0u);
+}
+
+TEST(CodecSyncRecords, FreshRecordsInTheSamePlaceAreToldApart) {
+  // Every round makes a record in the same place with the same writes and another text: nothing
+  // about where it lives or how often it was written may stand for its contents.
+  TableCodec codec;
+  for (char c = 'a'; c <= 'z'; ++c) {
+    Tab tab;
+    tab.Keys1[0] = "41";
+    tab.Texts1[0] = std::string(1, c);
+    tab.Counts[0] = 1;
+    codec.Sync(tab);
+    ASSERT_EQ(codec.ReplaceByTable("$41|", kPlain), std::string(1, c));
+  }
+  Tab a = MakeTab({{1, "41", "A"}});
+  Tab b = MakeTab({{1, "41", "B"}});
+  for (int round = 0; round < 3; ++round) {
+    codec.Sync(a);
+    EXPECT_EQ(codec.ReplaceByTable("$41|", kPlain), "A");
+    codec.Sync(b);
+    EXPECT_EQ(codec.ReplaceByTable("$41|", kPlain), "B");
+  }
+  a = b;  // assigned: now the same table as b
+  codec.Sync(a);
+  EXPECT_EQ(codec.ReplaceByTable("$41|", kPlain), "B");
+  b.Texts1[0] = "C";  // b changes, a does not
+  codec.Sync(a);
+  EXPECT_EQ(codec.ReplaceByTable("$41|", kPlain), "B");
+  codec.Sync(b);
+  EXPECT_EQ(codec.ReplaceByTable("$41|", kPlain), "C");
+}
+
+TEST(CodecSyncRecords, TheEncodingAloneChangesTheDump) {
+  // "é" in UTF-8 is one character, so its one-byte entry dumps bare; read as Windows-1250 the
+  // same two bytes are two characters and take the "<#...>" form.
+  Tab tab = MakeTab({{1, "41", "\xC3\xA9"}});
+  tab.Encoding = TextEncoding::Utf8;
+  TableCodec codec(tab);
+  EXPECT_EQ(codec.ReplaceByTable("$41|", ReplaceVariant::Dump), "\xC3\xA9");
+  tab.Encoding = TextEncoding::Cp1250;
+  codec.Sync(tab);
+  EXPECT_EQ(codec.ReplaceByTable("$41|", ReplaceVariant::Dump), "<#\xC3\xA9>");
+}
+
 TEST_F(CodecSyncTest, CompileReplacesTheTable) {
   codec.Compile(MakeTab({{1, "42", "b"}}));
   EXPECT_EQ(Decoded(), "#b#");
