@@ -867,27 +867,70 @@ bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_
   return text.compare(p, entryText.size(), entryText) == 0;
 }
 
-std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text) {
-  std::vector<std::uint8_t> out;
+namespace {
+
+bool AnyEntryMatchesAt(const Tab& tab, std::string_view text, std::size_t p) {
+  for (int n = 4; n >= 1; --n) {
+    for (std::size_t k = 0; k < tab.Count(n); ++k) {
+      const std::string_view entryText = tab.Texts(n)[k];
+      if (!entryText.empty() && TextMatchesAt(text, entryText, p)) return true;
+    }
+  }
+  return false;
+}
+
+// The passes of EncodeTypedText: written(n, k) for every entry written, skipped(p) for every
+// character skipped; skipped returning true stops the scan.
+template <class Written, class Skipped>
+void TypedTextPasses(const Tab& tab, std::string_view text, Written&& written,
+                     Skipped&& skipped) {
   std::size_t p = 0;
   while (p < text.size()) {
-    bool lastFailed = true;  // a pass that tries nothing skips the character
+    bool lastFailed = true;  // a pass that tries nothing ends on a failure
     for (int n = 4; n >= 1; --n) {
       for (std::size_t k = 0; k < tab.Count(n); ++k) {
         const std::string_view entryText = tab.Texts(n)[k];
         if (entryText.empty()) continue;
         lastFailed = !TextMatchesAt(text, entryText, p);
         if (lastFailed) continue;
-        const std::string digits = PlainKeyOf(MatchKeyOf(tab.Keys(n)[k]));
-        for (int b = 0; b < n; ++b)
-          out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * b + 1)));
+        written(n, k);
         p += entryText.size();
         break;
       }
     }
-    if (lastFailed && p < text.size()) p += CharacterLength(text, p, tab.Encoding);
+    // A character that a longer entry writes is the next pass's to take: skipping it would
+    // drop text the table can write ("XYXY" with an entry for "XY" is that entry twice).
+    if (lastFailed && p < text.size() && !AnyEntryMatchesAt(tab, text, p)) {
+      if (skipped(p)) return;
+      p += CharacterLength(text, p, tab.Encoding);
+    }
   }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text) {
+  std::vector<std::uint8_t> out;
+  TypedTextPasses(
+      tab, text,
+      [&](int n, std::size_t k) {
+        const std::string digits = PlainKeyOf(MatchKeyOf(tab.Keys(n)[k]));
+        for (int b = 0; b < n; ++b)
+          out.push_back(HexPairValue(digits, static_cast<std::size_t>(2 * b + 1)));
+      },
+      [](std::size_t) { return false; });
   return out;
+}
+
+std::vector<std::size_t> SkippedCharacters(const Tab& tab, std::string_view text) {
+  std::vector<std::size_t> skipped;
+  TypedTextPasses(
+      tab, text, [](int, std::size_t) {},
+      [&](std::size_t p) {
+        skipped.push_back(p);
+        return false;
+      });
+  return skipped;
 }
 
 }  // namespace vexil

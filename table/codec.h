@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -309,8 +310,14 @@ bool TextMatchesAt(std::string_view text, std::string_view entryText, std::size_
 
 // A typed text as key bytes, by a greedy scan in passes over the 4-, 3-, 2- and 1-byte entries; a
 // pass that ends on a failed test skips one character (CharacterLength bytes in the table's
-// encoding). Key digits "a" to "f" give the bytes of "A" to "F". Entries with an empty text are
-// passed over: they would match everywhere without moving on.
+// encoding) when no entry at all matches there, and otherwise leaves it to the next pass, so that
+// a character only a longer entry writes ("二" after "一", both two-byte) is written, not lost.
+// Key digits "a" to "f" give the bytes of "A" to "F". Entries with an empty text are passed over:
+// they would match everywhere without moving on.
 std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text);
+
+// Where EncodeTypedText skips characters: the byte each begins at, in order; empty when the whole
+// text is written.
+std::vector<std::size_t> SkippedCharacters(const Tab& tab, std::string_view text);
 
 }  // namespace vexil

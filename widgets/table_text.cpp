@@ -36,7 +36,7 @@ QValidator::State TableTextValidator::validate(QString& input, int& pos) const {
   kept.reserve(input.size());
   int newPos = pos;
   for (qsizetype i = 0; i < input.size(); ++i) {
-    if (EncodingHolds(input, i, encoding_))
+    if (EncodingHolds(input, i, Encoding()))
       kept += input[i];
     else if (i < pos)
       --newPos;

@@ -31,8 +31,11 @@ class TableTextValidator : public QValidator {
   explicit TableTextValidator(TextEncoding encoding, QObject* parent = nullptr)
       : QValidator(parent), encoding_(encoding) {}
 
-  TextEncoding Encoding() const { return encoding_; }
+  TextEncoding Encoding() const { return source_ != nullptr ? *source_ : encoding_; }
   void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+  // Reads the encoding from `source` at every check from now on: an edit filled in code before it
+  // is shown (QLineEdit checks setText too) never meets a stale encoding.
+  void Follow(const TextEncoding* source) { source_ = source; }
 
   // Always Acceptable: what cannot be held is removed, the caret moving back by what was removed
   // before it.
@@ -40,6 +43,7 @@ class TableTextValidator : public QValidator {
 
  private:
   TextEncoding encoding_;
+  const TextEncoding* source_ = nullptr;
 };
 
 }  // namespace vexil

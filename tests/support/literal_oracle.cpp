@@ -209,8 +209,17 @@ std::vector<std::uint8_t> EncodeTypedText(const Tab& tab, std::string_view text)
         }
       }
     }
-    // with no test at all (no entries) the character is skipped as well
-    if ((!anyTest || !lastTest) && p < text.size()) p += CharacterAt(text, p, tab.Encoding);
+    // with no test at all (no entries) the character is skipped as well, and only a character
+    // that no entry of any length starts is ever skipped
+    bool written = false;
+    for (int n = 1; n <= 4 && !written; ++n) {
+      for (std::size_t slot = 0; slot < tab.Count(n) && !written; ++slot) {
+        const std::string_view entryText = tab.Texts(n)[slot].view();
+        written = !entryText.empty() && TextMatchesAt(text, entryText, p);
+      }
+    }
+    if ((!anyTest || !lastTest) && p < text.size() && !written)
+      p += CharacterAt(text, p, tab.Encoding);
   } while (p < text.size());
   return out;
 }

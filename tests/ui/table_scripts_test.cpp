@@ -192,6 +192,18 @@ TEST_F(TForm1Scripts, KanaAndKanjiTypedInTheStripWriteTheirEntriesKeys) {
   EXPECT_EQ(Form().StatusText(2), QStringLiteral("5 - 27 znaków do \\"));
 }
 
+TEST_F(TForm1Scripts, AKanjiTypedOnTheGridFirstAndKanjiInARowAreAllWritten) {
+  // The first key of the run opens the strip holding its character, which Windows-1250 lacks;
+  // then two more two-byte kanji follow it with no one-byte character between them.
+  OpenWith(fixtures::JapaneseTable(), {});
+  ClickCell(Hex(), 0, 1);
+  ExpectStrip(QStringLiteral("丁丂"), Qt::Key_Return,
+              [this] { EXPECT_EQ(FText().Pisz->text(), QStringLiteral("一丁丂")); });
+  TypeText(&Hex(), QStringLiteral("一"));
+  EXPECT_EQ(Image(0x10, 7), "\x81\x40\x81\x41\x81\x42 ");
+  EXPECT_EQ(FText().WrittenCount(), 6u);
+}
+
 TEST_F(TForm1Scripts, ACharacterNoEntryWritesIsRefusedAndTheStripStaysOpenOnIt) {
   OpenWith(fixtures::JapaneseTable(), {});
   ClickCell(Hex(), 0, 1);
@@ -222,6 +234,8 @@ TEST_F(TForm1Scripts, TheSearchPromptFindsAKanaText) {
   QApplication::processEvents();
   EXPECT_EQ(Form().CursorOffset(), 0x36u);
   EXPECT_EQ(search_.LastSearchText, "あいう");
+  // One cell a character, not one a byte of its UTF-8.
+  EXPECT_EQ(Hex().Selection(), (GridRect{6, 0, 8, 0}));
 }
 
 TEST_F(TForm1Scripts, APolishWindows1250TableBehavesAsItAlwaysDid) {

@@ -222,6 +222,25 @@ TEST_F(TForm1TextEntry, EnterBackspaceAndEscapeOnTheGridOpenTheStripWithThem) {
   }
 }
 
+TEST_F(TForm1TextEntry, TheKeysControlCharacterIsPassedOverAndTheTypedTextWritten) {
+  // The character Enter, Backspace or Escape opened the strip with is no typed text: Enter in the
+  // strip writes what was typed after it instead of refusing the whole text. (The built-in table
+  // covers codes from 19 on, so Escape's own 1B is written.)
+  OpenImage();
+  const struct {
+    Qt::Key key;
+    std::string written;
+  } cases[] = {{Qt::Key_Return, "ab."}, {Qt::Key_Backspace, "ab."}, {Qt::Key_Escape, "\x1B" "ab"}};
+  for (const auto& c : cases) {
+    ClickCell(Hex(), 0, 1);
+    ExpectStrip(QStringLiteral("ab"), Qt::Key_Return);
+    QTest::keyClick(&Hex(), c.key);
+    EXPECT_EQ(Image(0x10, 3), c.written) << c.key;
+    EXPECT_EQ(FText().WrittenCount(), c.written.back() == '.' ? 2 : 3) << c.key;
+    rom_.WriteBytes(0, bytes_.data(), bytes_.size());
+  }
+}
+
 TEST_F(TForm1TextEntry, CharactersOutsideTheCodePageAreDropped) {
   OpenImage();
   // On the grid: no strip opens (the script would fail on it).

@@ -19,28 +19,6 @@ namespace vexil {
 
 namespace {
 
-// Where EncodeTypedText would skip a character: its first byte, or nothing when every character
-// is written. The same passes as the encoder's, so that what it would drop is refused instead: a
-// character no entry starts, and one that a pass's later stage finds nothing for after a match.
-std::optional<std::size_t> FirstSkippedByte(const Tab& tab, std::string_view text) {
-  std::size_t p = 0;
-  while (p < text.size()) {
-    bool lastFailed = true;  // a pass that tries nothing skips the character
-    for (int n = 4; n >= 1; --n) {
-      for (std::size_t k = 0; k < tab.Count(n); ++k) {
-        const std::string_view entryText = tab.Texts(n)[k];
-        if (entryText.empty()) continue;
-        lastFailed = !TextMatchesAt(text, entryText, p);
-        if (lastFailed) continue;
-        p += entryText.size();
-        break;
-      }
-    }
-    if (lastFailed && p < text.size()) return p;
-  }
-  return std::nullopt;
-}
-
 // The position in `text` of the character whose encoding starts at byte `byte`.
 qsizetype CharacterAtByte(const QString& text, std::size_t byte, TextEncoding encoding) {
   std::size_t bytes = 0;
@@ -81,7 +59,8 @@ TFText::TFText(RomImage& rom, const Tab& tab, const Settings& settings, Interact
   Pisz->setObjectName(QStringLiteral("Pisz"));
   Pisz->setGeometry(0, 0, 150, 21);
   Pisz->setMaxLength(std::numeric_limits<int>::max());  // no limit: the encoder takes any length
-  validator_ = new TableTextValidator(TextEncoding::Cp1250, Pisz);
+  validator_ = new TableTextValidator(tab_.Encoding, Pisz);
+  validator_->Follow(&tab_.Encoding);
   Pisz->setValidator(validator_);
   Pisz->installEventFilter(this);
   connect(Pisz, &QLineEdit::textChanged, this, [this] { PiszChange(); });
@@ -89,8 +68,6 @@ TFText::TFText(RomImage& rom, const Tab& tab, const Settings& settings, Interact
 
 int TFText::ShowTextEdit(std::uint32_t offset) {
   textOffset_ = offset;
-  // Typed in the table's encoding: what it cannot hold no entry could write.
-  validator_->SetEncoding(tab_.Encoding);
   // Closed in any way but Enter, the strip has written nothing.
   writtenCount_ = 0;
   setWindowTitle(QStringLiteral("Edytuj tekst - ") + QString::fromLatin1(HexText(offset, 0)));
@@ -101,7 +78,17 @@ int TFText::ShowTextEdit(std::uint32_t offset) {
 
 void TFText::WstawTextDoRomu(const QString& text) {
   const std::string encoded = ToTableText(text, tab_.Encoding);
-  if (const std::optional<std::size_t> skipped = FirstSkippedByte(tab_, encoded)) {
+  // Enter, Backspace and Escape on the grid open the strip holding their control character: it
+  // is no text the user typed, so only printable characters the table cannot write are refused.
+  std::optional<std::size_t> skipped;
+  for (const std::size_t p : SkippedCharacters(tab_, encoded)) {
+    const auto c = static_cast<unsigned char>(encoded[p]);
+    if (c >= 0x20 && c != 0x7F) {
+      skipped = p;
+      break;
+    }
+  }
+  if (skipped) {
     const qsizetype at = CharacterAtByte(text, *skipped, tab_.Encoding);
     const qsizetype length = at + 1 < text.size() && text[at].isHighSurrogate() ? 2 : 1;
     MessageRequest refusal;

@@ -21,9 +21,9 @@ namespace vexil {
 
 namespace {
 
-std::uint8_t SelectionLength(std::string_view text, bool hexMode) {
+std::uint8_t SelectionLength(std::string_view text, bool hexMode, TextEncoding encoding) {
   return static_cast<std::uint8_t>(
-      std::min<std::uint32_t>(FindSelectionLength(text, hexMode), 255));
+      std::min<std::uint32_t>(FindSelectionLength(text, hexMode, encoding), 255));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) 
     }
     return;
   }
-  JumpTo(hit, SelectionLength(text, hexMode));
+  JumpTo(hit, SelectionLength(text, hexMode, tab_.Encoding));
   shownHit_ = ShownHit{hit, Scroll->value(), view_.CursorRow, view_.CursorCol};
 }
 
