@@ -612,7 +612,15 @@ std::uint32_t SearchState::FindPattern(const RomImage& rom, const Tab& tab, std:
   }
   // The text may be LastSearchText itself (F3); assign copes with that.
   LastSearchText.assign(text.data(), text.size());
+  LastSearchEncoding = tab.Encoding;
   return found;
+}
+
+std::string SearchState::LastSearchTextIn(TextEncoding encoding) const {
+  if (encoding == LastSearchEncoding) return LastSearchText;
+  const std::optional<std::string> converted =
+      Utf8ToEncoded(EncodedToUtf8(LastSearchText, LastSearchEncoding), encoding);
+  return converted ? *converted : LastSearchText;
 }
 
 std::uint32_t SearchState::RelativeSearch(const RomImage& rom, std::string_view text) {

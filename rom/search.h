@@ -108,6 +108,8 @@ class SearchState {
   std::uint32_t SearchStart = 0;
   // The text of the last FindPattern call, found or not: the find prompt's text and F3's pattern.
   std::string LastSearchText;
+  // The encoding of the table it was searched through.
+  TextEncoding LastSearchEncoding = TextEncoding::Cp1250;
 
   // Hits of the last relative search in ascending order; the design's entry k is RelResults[k - 1].
   // Entries from RelCount on keep what an earlier search left.
@@ -124,9 +126,14 @@ class SearchState {
 
   // The first match of the search text at or after SearchStart, or the image's size for none; in
   // text mode also the image's size, with nothing searched, when the table lacks a character of
-  // the text (UncoveredCharacter). Sets LastSearchText to `text` in every case.
+  // the text (UncoveredCharacter). Sets LastSearchText to `text` and LastSearchEncoding to the
+  // table's in every case.
   std::uint32_t FindPattern(const RomImage& rom, const Tab& tab, std::string_view text,
                             bool hexMode);
+
+  // The last search text in `encoding`: as it was when the table's encoding has not changed since,
+  // else converted, character for character; as it was when the encoding cannot hold it.
+  std::string LastSearchTextIn(TextEncoding encoding) const;
 
   // Scans the whole image for the word and keeps its first 31 hits. Gives RelResults' entry 1,
   // which means something only when RelCount is above 0 (else it is an earlier search's).

@@ -949,3 +949,36 @@ TEST(PointerText, FindsThePointerInHexMode) {
 
 }  // namespace
 }  // namespace vexil
+
+namespace vexil {
+namespace {
+
+TEST(LastSearchTextIn, TheSameCharactersThroughATableOfAnotherEncoding) {
+  const struct {
+    const char* name;
+    TextEncoding searched;
+    std::string text;
+    TextEncoding now;
+    std::string expected;
+  } cases[] = {
+      {"same encoding, as it was", TextEncoding::Cp1250, "\xB9", TextEncoding::Cp1250, "\xB9"},
+      {"Windows-1250 into UTF-8", TextEncoding::Cp1250, "z\xB9", TextEncoding::Utf8, "z\xC4\x85"},
+      {"UTF-8 into Windows-1250", TextEncoding::Utf8, "\xC5\x82y", TextEncoding::Cp1250, "\xB3y"},
+      {"what Windows-1250 lacks stays", TextEncoding::Utf8, "\xE3\x81\x82", TextEncoding::Cp1250,
+       "\xE3\x81\x82"},
+      {"hex digits are ASCII", TextEncoding::Cp1250, "4142", TextEncoding::Utf8, "4142"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tab tab;
+    tab.Encoding = c.searched;
+    SearchState state;
+    const Image image(Bytes(16, 0));
+    state.FindPattern(image.rom(), tab, c.text, false);
+    EXPECT_EQ(state.LastSearchEncoding, c.searched);
+    EXPECT_EQ(state.LastSearchTextIn(c.now), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace vexil

@@ -75,7 +75,8 @@ void TForm1::ZnajdtAltF1Click() {
   CommandGuard guard(*this, true);
   TFDialog& prompt = *forms_.FDialog;
   // The text is the table's: typed in its encoding, searched for through its entries.
-  const int result = prompt.ShowPrompt(QStringLiteral("Szukanie"), search_.LastSearchText,
+  const int result = prompt.ShowPrompt(QStringLiteral("Szukanie"),
+                                       search_.LastSearchTextIn(tab_.Encoding),
                                        QStringLiteral("Znajdź"), QStringLiteral("Znajdź Następny"),
                                        true, 0, false, tab_.Encoding);
   const std::string text = prompt.EnteredText();
@@ -86,7 +87,8 @@ void TForm1::ZnajdtAltF1Click() {
 
 void TForm1::ZnajdZnw1Click() {
   if (search_.LastSearchText.empty()) return;
-  const std::string text = search_.LastSearchText;
+  // Another table may have come in since, in another encoding: the same characters are searched.
+  const std::string text = search_.LastSearchTextIn(tab_.Encoding);
   FindFrom(FindNextStart(), text, forms_.FDialog->HexChecked());
 }
 
