@@ -116,8 +116,7 @@ void DumpWholeImage(benchmark::State& state, bool japanese) {
   }
   if (!japanese) f.dumpSize = std::filesystem::file_size(file);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageSize));
-  state.counters["file_MiB"] =
-      static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
+  state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
 }
 
 // The same blocks through the codec, nothing assembled or written.
@@ -237,8 +236,7 @@ int main(int argc, char** argv) {
     std::printf(
         "dump of 40 MiB with the Japanese table: %.3f s with the file written (%.2fx the full "
         "table's), codec alone %.3f s (%.2fx)\n",
-        dumpJapanese, dumpJapanese / dump, codecJapanese,
-        codec > 0 ? codecJapanese / codec : 0.0);
+        dumpJapanese, dumpJapanese / dump, codecJapanese, codec > 0 ? codecJapanese / codec : 0.0);
   }
   const double insert = collector.Seconds("insert/1MiB_from_file");
   const double reading = collector.Seconds("insert/reading_alone");

@@ -281,8 +281,8 @@ int main(int argc, char** argv) {
           ->UseRealTime();
       // The grids filled but left unpainted (their dirty regions merge until the end), to split
       // the rest between filling and painting.
-      benchmark::RegisterBenchmark(("fill_only/" + suffix).c_str(), Refill, table.script,
-                                   step.rows, false)
+      benchmark::RegisterBenchmark(("fill_only/" + suffix).c_str(), Refill, table.script, step.rows,
+                                   false)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("codec/" + suffix).c_str(), Codec, table.script, step.rows)
@@ -316,8 +316,8 @@ int main(int argc, char** argv) {
         std::printf(
             "%-18s refill %.1f us = codec %.1f us (%.1f%%) + grids and paint %.1f us (%.1f%%); "
             "%.0f refills a second\n",
-            suffix.c_str(), refill * 1e6, codec * 1e6, 100 * codec / refill,
-            (refill - codec) * 1e6, 100 * (refill - codec) / refill, 1 / refill);
+            suffix.c_str(), refill * 1e6, codec * 1e6, 100 * codec / refill, (refill - codec) * 1e6,
+            100 * (refill - codec) / refill, 1 / refill);
         if (fill > 0) {
           std::printf("%-18s   of the rest: filling the grids %.1f us, painting %.1f us\n", "",
                       (fill - codec) * 1e6, (refill - fill) * 1e6);

@@ -66,8 +66,9 @@ struct Editor {
   std::string error;
 
   explicit Editor(Size size) {
-    vexil::LoadTableFromText(
-        tab, size == Size::Full255 ? FullTableText() : vexil::fixtures::JapaneseTable(7000).FileText());
+    vexil::LoadTableFromText(tab, size == Size::Full255
+                                      ? FullTableText()
+                                      : vexil::fixtures::JapaneseTable(7000).FileText());
     rows = tab.Count(2);
     form = std::make_unique<TfmETable>(tab, dialogs);
     form->show();

@@ -99,11 +99,13 @@ void RawRead(benchmark::State& state, const Case* c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path folder = fs::temp_directory_path() / ("vexil-bench-table-" + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("vexil-bench-table-" + std::to_string(getpid()));
   fs::create_directories(folder);
   std::vector<Case>& cases = Cases();
   cases.push_back({"full_255", FullTableText(), folder / "full.tbl"});
-  cases.push_back({"japanese_7037", vexil::fixtures::JapaneseTable().FileText(), folder / "ja.tbl"});
+  cases.push_back(
+      {"japanese_7037", vexil::fixtures::JapaneseTable().FileText(), folder / "ja.tbl"});
   for (Case& c : cases) {
     std::ofstream(c.file, std::ios::binary) << c.text;
     Tab tab;

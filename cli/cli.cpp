@@ -375,8 +375,7 @@ std::string FromArgument(std::string_view text, const Context& context) {
   return *Utf8ToEncoded(text, TextEncoding::Cp1250);
 }
 
-std::optional<std::string> FirstCharacterLacking(std::string_view utf8,
-                                                 TextEncoding encoding) {
+std::optional<std::string> FirstCharacterLacking(std::string_view utf8, TextEncoding encoding) {
   if (encoding == TextEncoding::Utf8) return std::nullopt;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t length = std::max<std::size_t>(1, Utf8CharacterLength(utf8, at));

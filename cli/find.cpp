@@ -8,10 +8,10 @@
 
 #include "cli/cli.h"
 #include "cli/hits.h"
+#include "platform/text_encoding.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "table/codec.h"
-#include "platform/text_encoding.h"
 #include "table/tab.h"
 
 namespace vexil::cli {

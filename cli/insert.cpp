@@ -47,10 +47,9 @@ int RunInsert(const Args& args, Context& context) {
   }
   if (plan.result != InsertResult::Written) {
     // The header's refusals are about line 1; the others name their place in their words.
-    const bool header = plan.result == InsertResult::NoStartOffset ||
-                        plan.result == InsertResult::NoEndOffset ||
-                        plan.result == InsertResult::StartOutside ||
-                        plan.result == InsertResult::EndBeforeStart;
+    const bool header =
+        plan.result == InsertResult::NoStartOffset || plan.result == InsertResult::NoEndOffset ||
+        plan.result == InsertResult::StartOutside || plan.result == InsertResult::EndBeforeStart;
     if (plan.result == InsertResult::Unencodable) {
       plan.fault.text = ForTerminal(plan.fault.text, context, TextEncoding::Utf8);
     }

@@ -70,9 +70,9 @@ extern const Message kTableFindings;       // "%1": the count
 extern const Message kTableLineLength;     // "%1": the line's length
 extern const Message kTableNoForm;
 extern const Message kTableNeverMatches;
-extern const Message kTableNeverReached;  // "%1": the line of the entry that takes the key
-extern const Message kTableNameReplaced;  // "%1": the name, "%2": the line that replaces it
-extern const Message kTableCodeReplaced;  // "%1": "*" or "/", "%2": the code, "%3": the line
+extern const Message kTableNeverReached;    // "%1": the line of the entry that takes the key
+extern const Message kTableNameReplaced;    // "%1": the name, "%2": the line that replaces it
+extern const Message kTableCodeReplaced;    // "%1": "*" or "/", "%2": the code, "%3": the line
 extern const Message kTableLinesLeftOutAt;  // "%1": the count, "%2": the lines
 extern const Message kTableByteOrderMark;   // "%1": the first line with bytes that are no UTF-8
 // "%1": "*" or "/", "%2": the code as read, "%3": the key likely meant

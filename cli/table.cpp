@@ -42,9 +42,9 @@ void Report(const TableCheck& check, Context& context) {
     if (note.finding == TableFinding::BookmarksFull) leftOut.push_back(note.line);
   }
   const std::string count = std::to_string(check.linesLeftOut);
-  out << (leftOut.empty() ? Tr(kTableLinesLeftOut, context, {count})
-                          : Tr(kTableLinesLeftOutAt, context,
-                               {count, LineList(leftOut, leftOut.size())}))
+  out << (leftOut.empty()
+              ? Tr(kTableLinesLeftOut, context, {count})
+              : Tr(kTableLinesLeftOutAt, context, {count, LineList(leftOut, leftOut.size())}))
       << '\n'
       << Tr(kTableFindings, context, {std::to_string(check.notes.size())}) << '\n';
 }
@@ -80,8 +80,7 @@ std::string FindingText(const TableNote& note, const Context& context, TextEncod
     case TableFinding::NeverReached:
       return entry + Tr(kTableNeverReached, context, {other});
     case TableFinding::SharedText:
-      return entry + Tr(kTableSharedText, context,
-                        {LineList(note.sameText, note.sameText.size())});
+      return entry + Tr(kTableSharedText, context, {LineList(note.sameText, note.sameText.size())});
     case TableFinding::NameReplaced:
       return Tr(kTableNameReplaced, context, {shown(note.text), other});
     case TableFinding::CodeReplaced:

@@ -2,9 +2,9 @@
 // texts full of "$", "|" and uppercase hex digits (so that inserted texts form tokens again), UTF-8
 // characters, keys in either letter case, keys that can never match ("dx", wrong lengths, empty,
 // stray characters), empty texts, duplicate and overlapping keys, stale slots past the counts,
-// and now and then thousands of entries of a key length. Every decoding route is compared in both variants:
-// rows of a page, a dump block, a token text with pieces no byte gives, hex digits; then the record
-// is changed and the same codec, after Sync, is compared again on rows and a block.
+// and now and then thousands of entries of a key length. Every decoding route is compared in both
+// variants: rows of a page, a dump block, a token text with pieces no byte gives, hex digits; then
+// the record is changed and the same codec, after Sync, is compared again on rows and a block.
 //
 // Three tables in five are made like translators' tables with "$" and "|" among their texts: short
 // pieces such as "$", "|", "$4", "1|" and "$$", with keys that never match a byte ("dx", "4a|$4x")
@@ -40,8 +40,8 @@ using vexil::fuzz::Reader;
 constexpr ReplaceVariant kVariants[] = {ReplaceVariant::Plain, ReplaceVariant::Dump};
 
 // UTF-8 characters of two, three and four bytes.
-constexpr std::string_view kWide[] = {"\xC3\xA9", "\xE3\x81\x82", "\xE6\xBC\xA2",
-                                      "\xEF\xBD\xB1", "\xF0\x9D\x84\x9E"};
+constexpr std::string_view kWide[] = {"\xC3\xA9", "\xE3\x81\x82", "\xE6\xBC\xA2", "\xEF\xBD\xB1",
+                                      "\xF0\x9D\x84\x9E"};
 
 std::string Hex2(std::uint8_t b) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -275,8 +275,8 @@ class Maker {
       std::string key;
       for (int i = 0; i < n; ++i) {
         const std::uint32_t r = next();
-        const auto b = static_cast<std::uint8_t>(
-            r % 4 == 0 ? alphabet_[(r >> 8) % alphabet_.size()] : (r >> 8) & 0xFF);
+        const auto b = static_cast<std::uint8_t>(r % 4 == 0 ? alphabet_[(r >> 8) % alphabet_.size()]
+                                                            : (r >> 8) & 0xFF);
         key += (i > 0 ? "|$" : "") + ((r >> 16) % 3 == 0 ? Lower(Hex2(b)) : Hex2(b));
       }
       if (k > 0 && next() % 8 == 0) key = tab.Keys(n)[next() % k];  // copied before k is made

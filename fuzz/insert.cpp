@@ -16,8 +16,8 @@
 // Round trip (odd first byte): a random image and a random table, a range marked on its rows
 // (the end mark sometimes past the image, as a stale mark leaves it), dumped, the dump holding a
 // line for every 20-row block it takes to cover the marked rows (none beginning past the image's
-// end), and the dump read back. Where the dump's forms can be read back, the insert must give exactly the bytes of the
-// first block. They can be read back unless the table has one of these:
+// end), and the dump read back. Where the dump's forms can be read back, the insert must give
+// exactly the bytes of the first block. They can be read back unless the table has one of these:
 //   - a text with "<" in it: the reading takes "<$", "<#", "<!" and "<END>" as forms wherever
 //     they stand, so a "<" of a text can start a form that the dump did not write;
 //   - a text with ">" in it, unless it is a one-byte entry's whole text: a name ends at the first
@@ -91,7 +91,7 @@ std::string EncodingName(const Tab& tab) {
 std::string TextChar(Reader& in, bool careful, TextEncoding encoding) {
   static constexpr char kPlain[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ,.\xB9\xEA";
-  static constexpr const char* kWide[] = {"\xC3\xA9", "\xC5\xBC", "\xE3\x81\x82",
+  static constexpr const char* kWide[] = {"\xC3\xA9",     "\xC5\xBC",     "\xE3\x81\x82",
                                           "\xE3\x81\x84", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80"};
   static constexpr char kSpecial[] = "<>$|#!\r\n\x1A\0ENDE";
   const std::uint8_t c = in.Byte();
@@ -347,8 +347,8 @@ ModelPlan Model(const Tab& tab, std::string_view content, std::uint32_t romSize,
   // Every byte of the range is in a dump block; the blocks are whole, at least one.
   const std::int64_t rangeBytes = std::int64_t{*end} - *start + 1;
   const std::int64_t block = static_cast<std::int64_t>(vexil::kDumpBlockSize);
-  model.room = static_cast<std::uint64_t>(std::max<std::int64_t>(1, (rangeBytes + block - 1) / block) *
-                                          block);
+  model.room = static_cast<std::uint64_t>(
+      std::max<std::int64_t>(1, (rangeBytes + block - 1) / block) * block);
   for (std::size_t line = 3; line < std::max<std::size_t>(lines.size(), 4); ++line) {
     const std::string_view text = line < lines.size() ? lines[line] : std::string_view();
     const RefReading reading = ReferenceInsert(tab, text);
@@ -397,8 +397,8 @@ void CheckAgainstModel(const Tab& tab, const InsertPlan& plan, const ModelPlan& 
   Require(plan.room == model.room, "the room is the header's range in whole dump blocks", details);
   Require(plan.bytes == model.bytes, "the plan's bytes are the reference's", details);
   if (model.result == InsertResult::PastRange) {
-    Require(plan.Excess() == model.bytes.size() - model.room,
-            "a text too long says by how much", details);
+    Require(plan.Excess() == model.bytes.size() - model.room, "a text too long says by how much",
+            details);
   }
   if (!model.fault) return;
   const RefFault& fault = *model.fault;
@@ -421,8 +421,7 @@ void CheckAgainstModel(const Tab& tab, const InsertPlan& plan, const ModelPlan& 
     Require(plan.fault.column == fault.at + 1, "the fault's column is the text's", details);
     const std::string_view shown = model.faultText.substr(fault.at, fault.length);
     if (shown.size() <= vexil::kFaultTextMax) {
-      Require(plan.fault.text == shown, "the fault shows the text that cannot be written",
-              details);
+      Require(plan.fault.text == shown, "the fault shows the text that cannot be written", details);
     }
   }
 }
@@ -552,8 +551,7 @@ void AnyFile(Reader& in) {
 
   const std::optional<InsertPlan> all =
       CheckedPlan(tab, content, romSize, vexil::InsertLines::All, details);
-  Require(all.has_value(), "every line raises nothing when the first line raises nothing",
-          details);
+  Require(all.has_value(), "every line raises nothing when the first line raises nothing", details);
   Require(RefusedForHeader(all->result) == RefusedForHeader(plan->result),
           "every line is refused for the header exactly when the first line is", details);
   if (plan->result == InsertResult::Unencodable) {
@@ -599,8 +597,8 @@ void RoundTrip(Reader& in) {
   // none beginning at or past the image's end.
   const std::size_t markedRows = (end - start + 1) / 16;
   const std::size_t coveringBlocks = (markedRows + 19) / 20;
-  const std::size_t blocksInImage = (size - start + vexil::kDumpBlockSize - 1) /
-                                    vexil::kDumpBlockSize;
+  const std::size_t blocksInImage =
+      (size - start + vexil::kDumpBlockSize - 1) / vexil::kDumpBlockSize;
   const std::size_t blocks = std::min(coveringBlocks, blocksInImage);
   if (!HasLineFeed(tab)) {
     const std::vector<std::string_view> lines = LinesOf(dump);

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "fuzz/support/check.h"
+#include "platform/text_encoding.h"
 #include "table/tab.h"
 #include "table/table_check.h"
 #include "table/table_file.h"
-#include "platform/text_encoding.h"
 #include "tests/support/same_record.h"
 
 namespace {
@@ -224,8 +224,7 @@ std::vector<Note> ReferenceNotes(std::string_view input) {
                            c.Join(1, equals)});
         }
         if (nextCode[i] != 0) {
-          notes.push_back(
-              {number, TableFinding::CodeReplaced, 0, nextCode[i], 0, kind, c.Join(2)});
+          notes.push_back({number, TableFinding::CodeReplaced, 0, nextCode[i], 0, kind, c.Join(2)});
         }
         break;
       }
@@ -244,7 +243,8 @@ std::vector<Note> ReferenceNotes(std::string_view input) {
         const std::string text = c.Join(f.eq);
         const std::size_t slot = slots[n - 1]++;
         bool hex = true;
-        for (const char ch : matchKey(key)) hex = hex && ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'));
+        for (const char ch : matchKey(key))
+          hex = hex && ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'));
         if (!hex) notes.push_back({number, TableFinding::NeverMatches, n, 0, 0, key, text});
         const auto [at, isNew] = first[n - 1].emplace(matchKey(key), number);
         if (!isNew) {

@@ -43,8 +43,8 @@ struct Content {
 };
 
 Content ContentOf(const Tab& tab) {
-  Content c{tab.TableName.str(), tab.LineBreakCode, tab.EndCode, {}, {}, tab.Encoding,
-            tab.ByteOrderMark};
+  Content c{tab.TableName.str(), tab.LineBreakCode, tab.EndCode, {}, {},
+            tab.Encoding,        tab.ByteOrderMark};
   for (int n = 1; n <= 4; ++n) {
     for (std::size_t k = 0; k < tab.Count(n); ++k) {
       c.entries[n - 1].emplace_back(tab.Keys(n)[k], tab.Texts(n)[k].str());
@@ -217,8 +217,8 @@ void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::stri
     // The record holds what the file gave and no more: memory follows the entries.
     if (tab.Keys(n).size() != tab.Count(n) || tab.Texts(n).size() != tab.Count(n)) {
       Fail("the record holds slots past the entries read",
-           where() + "\n  " + std::to_string(n) + "-byte entries: " +
-               std::to_string(tab.Count(n)) + ", slots " + std::to_string(tab.Keys(n).size()));
+           where() + "\n  " + std::to_string(n) + "-byte entries: " + std::to_string(tab.Count(n)) +
+               ", slots " + std::to_string(tab.Keys(n).size()));
     }
   }
   if (tab.Counts[4] > vexil::kBookmarkSlots) Fail("more bookmarks in force than fit", where());
@@ -248,8 +248,7 @@ void CheckArrays(const Tab& tab, const vexil::TableLoadResult& result, std::stri
 
 // An entry's key as its line gave it: the key form without the "|$" after every second character.
 std::string KeyAsRead(const std::string& key, int n, vexil::TextEncoding encoding) {
-  const std::vector<std::string> chars =
-      Characters(key, encoding == vexil::TextEncoding::Utf8);
+  const std::vector<std::string> chars = Characters(key, encoding == vexil::TextEncoding::Utf8);
   std::string read;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < chars.size(); ++taken) {

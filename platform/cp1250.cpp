@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/text_encoding.h"
+
 namespace vexil {
 namespace {
 
@@ -97,39 +99,11 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
 std::optional<std::string> Utf8ToCp1250(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;  // the smallest code point of this length: shorter forms are malformed
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
-      least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-      least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      c = lead & 0x07;
-      least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (text.size() - i < length) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = c << 6 | (next & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    if (const auto byte = UnicodeToCp1250(c)) bytes.push_back(static_cast<char>(*byte));
-    i += length;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character c = DecodeUtf8(text, i);
+    if (c.length == 0) return std::nullopt;
+    if (const auto byte = UnicodeToCp1250(c.codePoint)) bytes.push_back(static_cast<char>(*byte));
+    i += c.length;
   }
   return bytes;
 }

@@ -5,16 +5,8 @@
 #include "platform/cp1250.h"
 
 namespace vexil {
-namespace {
 
-// The code point of the well-formed character at `at`, with its length; length 0 when there is
-// none.
-struct Decoded {
-  char32_t codePoint = 0;
-  std::size_t length = 0;
-};
-
-Decoded DecodeAt(std::string_view text, std::size_t at) noexcept {
+Utf8Character DecodeUtf8(std::string_view text, std::size_t at) noexcept {
   if (at >= text.size()) return {};
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return {lead, 1};
@@ -46,8 +38,6 @@ Decoded DecodeAt(std::string_view text, std::size_t at) noexcept {
   return {c, length};
 }
 
-}  // namespace
-
 bool IsWellFormedUtf8(std::string_view text) noexcept {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = Utf8CharacterLength(text, i);
@@ -59,7 +49,7 @@ bool IsWellFormedUtf8(std::string_view text) noexcept {
 
 std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) noexcept {
   if (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) return 1;
-  return DecodeAt(text, at).length;
+  return DecodeUtf8(text, at).length;
 }
 
 std::size_t CharacterLength(std::string_view text, std::size_t at, TextEncoding encoding) noexcept {
@@ -96,7 +86,7 @@ std::string_view FirstCharacters(std::string_view text, std::size_t max,
 
 bool FitsCp1250(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
-    const Decoded d = DecodeAt(utf8, i);
+    const Utf8Character d = DecodeUtf8(utf8, i);
     if (d.length == 0 || !UnicodeToCp1250(d.codePoint)) return false;
     i += d.length;
   }

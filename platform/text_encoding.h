@@ -15,6 +15,13 @@ enum class TextEncoding { Cp1250, Utf8 };
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // queries
+// The well-formed UTF-8 character that begins at `at`: its code point and its bytes; length 0
+// when none does there (shortest forms only, no surrogates, nothing past U+10FFFF).
+struct Utf8Character {
+  char32_t codePoint = 0;
+  std::size_t length = 0;
+};
+Utf8Character DecodeUtf8(std::string_view text, std::size_t at) noexcept;
 // Shortest forms only; no surrogates, nothing past U+10FFFF.
 bool IsWellFormedUtf8(std::string_view text) noexcept;
 // The bytes of the well-formed UTF-8 character that begins at `at`, or 0 when none does there.

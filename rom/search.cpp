@@ -487,9 +487,9 @@ std::optional<std::string> UncoveredCharacter(const Tab& tab, std::string_view t
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = CharacterLength(text, at, tab.Encoding);
     const std::string_view character = text.substr(at, length);
-    const bool known =
-        length == 1 ? covered[static_cast<unsigned char>(character[0])]
-                    : std::binary_search(coveredWide.begin(), coveredWide.end(), character);
+    const bool known = length == 1
+                           ? covered[static_cast<unsigned char>(character[0])]
+                           : std::binary_search(coveredWide.begin(), coveredWide.end(), character);
     if (!known) return std::string(character);
     at += length;
   }

@@ -882,8 +882,7 @@ bool AnyEntryMatchesAt(const Tab& tab, std::string_view text, std::size_t p) {
 // The passes of EncodeTypedText: written(n, k) for every entry written, skipped(p) for every
 // character skipped; skipped returning true stops the scan.
 template <class Written, class Skipped>
-void TypedTextPasses(const Tab& tab, std::string_view text, Written&& written,
-                     Skipped&& skipped) {
+void TypedTextPasses(const Tab& tab, std::string_view text, Written&& written, Skipped&& skipped) {
   std::size_t p = 0;
   while (p < text.size()) {
     bool lastFailed = true;  // a pass that tries nothing ends on a failure

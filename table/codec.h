@@ -280,7 +280,7 @@ class TableCodec {
   std::string texts_;
   std::size_t entryTexts_ = 0;       // where the entries' replacements begin in texts_
   std::vector<std::uint8_t> leads_;  // for each byte pair, bit n: an n-byte key begins with it
-  std::size_t widestPiece_ = 0;       // the longest replacement, in bytes
+  std::size_t widestPiece_ = 0;      // the longest replacement, in bytes
   PieceRef separatorPiece_ = 0;
   PieceRef emptyPiece_ = 0;
   PieceRef lonePieces_[2][256] = {};  // per variant: what a byte no longer key took becomes

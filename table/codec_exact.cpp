@@ -164,8 +164,7 @@ void TableCodec::ExactStage(int n, int v) const {
   if (count == 0) return;
   if (t.starts.size() < count) t.starts.resize(count);
   t.pending.clear();  // every slot's starts are empty between stages
-  for (std::int32_t x = t.head; x != -1; x = t.next[static_cast<std::size_t>(x)])
-    Discover(n, x, 0);
+  for (std::int32_t x = t.head; x != -1; x = t.next[static_cast<std::size_t>(x)]) Discover(n, x, 0);
   const std::size_t reach =
       widest_[n - 1] - 1;  // how far before a new node an occurrence may begin
   while (!t.pending.empty()) {

@@ -39,8 +39,8 @@ std::size_t FirstIllFormedLine(std::string_view content) {
 std::string_view MeantKey(std::string_view line, TextEncoding encoding) {
   const std::size_t from = CharacterLength(line, 0, encoding);
   const std::size_t equals = line.find('=', from);
-  return line.substr(from, equals == std::string_view::npos ? std::string_view::npos
-                                                            : equals - from);
+  return line.substr(from,
+                     equals == std::string_view::npos ? std::string_view::npos : equals - from);
 }
 
 // A line whose effect a later line of the same kind undoes.
@@ -93,8 +93,7 @@ TableCheck CheckTableText(std::string_view content) {
   }
   ForEachTableLine(content, [&](std::size_t number, std::string_view text) {
     const TableLine line = ClassifyTableLine(text, out.tab.Encoding);
-    const std::size_t slot =
-        line.kind == TableLineKind::Entry ? out.tab.Count(line.keyLength) : 0;
+    const std::size_t slot = line.kind == TableLineKind::Entry ? out.tab.Count(line.keyLength) : 0;
     const bool kept = ApplyTableLine(out.tab, line);
     if (!kept) ++out.linesLeftOut;
     if (line.setsName) replace(name, TableFinding::NameReplaced, number, {}, line.name);

@@ -14,17 +14,17 @@
 namespace vexil {
 
 enum class TableFinding {
-  ByteOrderMark,  // the file begins with the UTF-8 mark but is not valid UTF-8 (line 1)
-  LineLength,     // line shorter than 2 or longer than 127 characters: ignored by the reader
-  NoForm,         // not an entry, bookmark, name or code line: ignored
+  ByteOrderMark,        // the file begins with the UTF-8 mark but is not valid UTF-8 (line 1)
+  LineLength,           // line shorter than 2 or longer than 127 characters: ignored by the reader
+  NoForm,               // not an entry, bookmark, name or code line: ignored
   CodeSecondCharacter,  // a "/" or "*" line whose second character is no "=" ("/FF=[end]"):
                         // the code is read from the third character on, a key was likely meant
-  BookmarksFull,  // the 20 bookmarks were already taken: left out
-  NeverMatches,   // key holds characters other than hex digits: can never match a byte
-  NeverReached,   // an earlier entry of the same key length has the same key, as keys match
-  SharedText,     // later entries in table order have the same text; the insert writes this key
-  NameReplaced,   // a later name line replaces this one (the last name wins)
-  CodeReplaced,   // a later code line of the same kind ("*" or "/") replaces this one
+  BookmarksFull,        // the 20 bookmarks were already taken: left out
+  NeverMatches,         // key holds characters other than hex digits: can never match a byte
+  NeverReached,         // an earlier entry of the same key length has the same key, as keys match
+  SharedText,    // later entries in table order have the same text; the insert writes this key
+  NameReplaced,  // a later name line replaces this one (the last name wins)
+  CodeReplaced,  // a later code line of the same kind ("*" or "/") replaces this one
 };
 
 // NeverMatches and NeverReached speak of the image's bytes. Entry texts are decoded again by later
@@ -41,8 +41,8 @@ struct TableNote {
   // cuts it. Bookmark findings: the address and the name. NameReplaced: the name. CodeReplaced and
   // CodeSecondCharacter: key "*" or "/" and the code as read.
   std::string key, text;
-  std::string meantKey;                // CodeSecondCharacter: the line from its second character
-                                       // to its first "=" ("FF" of "/FF=[end]")
+  std::string meantKey;               // CodeSecondCharacter: the line from its second character
+                                      // to its first "=" ("FF" of "/FF=[end]")
   std::vector<std::size_t> sameText;  // SharedText: the lines of the other entries, in table order
 };
 

@@ -25,7 +25,8 @@ TableLine ClassifyTableLine(std::string_view line, TextEncoding encoding) {
   // p is the 1-based position of the character that begins at byte `at`: the "=" of an entry is
   // found by its position in characters, so a UTF-8 key that is no hex reads as in Windows-1250.
   std::size_t p = 2;
-  for (std::size_t at = CharacterLength(line, 0, encoding); at < line.size(); at += CharacterLength(line, at, encoding), ++p) {
+  for (std::size_t at = CharacterLength(line, 0, encoding); at < line.size();
+       at += CharacterLength(line, at, encoding), ++p) {
     const char c = line[at];
     if (c == '=' && (p == 3 || p == 5 || p == 7 || p == 9)) {
       out.kind = TableLineKind::Entry;

@@ -221,8 +221,8 @@ std::string TemplateDialog::ItemText(int id, std::size_t bufferSize) const {
 void TemplateDialog::SetItemEncoding(int id, TextEncoding encoding) {
   auto* edit = qobject_cast<QLineEdit*>(Item(id));
   if (!edit) return;
-  if (auto* validator = dynamic_cast<TableTextValidator*>(
-          const_cast<QValidator*>(edit->validator()))) {
+  if (auto* validator =
+          dynamic_cast<TableTextValidator*>(const_cast<QValidator*>(edit->validator()))) {
     validator->SetEncoding(encoding);
   }
 }
@@ -239,8 +239,7 @@ void TemplateDialog::SetItemText(int id, std::string_view text, TextEncoding enc
   }
 }
 
-std::string TemplateDialog::ItemText(int id, std::size_t bufferSize,
-                                     TextEncoding encoding) const {
+std::string TemplateDialog::ItemText(int id, std::size_t bufferSize, TextEncoding encoding) const {
   QWidget* item = Item(id);
   QString value;
   if (auto* edit = qobject_cast<QLineEdit*>(item)) {
@@ -253,9 +252,9 @@ std::string TemplateDialog::ItemText(int id, std::size_t bufferSize,
   if (bufferSize == 0) return {};
   const std::string text = ToTableText(value, encoding);
   // The buffer counts characters: a UTF-8 one is never cut in two.
-  return std::string(encoding == TextEncoding::Utf8 ? FirstCharacters(text, bufferSize - 1)
-                                                    : std::string_view(text).substr(
-                                                          0, std::min(text.size(), bufferSize - 1)));
+  return std::string(encoding == TextEncoding::Utf8
+                         ? FirstCharacters(text, bufferSize - 1)
+                         : std::string_view(text).substr(0, std::min(text.size(), bufferSize - 1)));
 }
 
 void TemplateDialog::PlaceOnScreen() {

@@ -28,10 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kGoldenCases[] = {"dump_every_form",        "dump_multi_byte",
-                                    "dump_cut_at_end",        "dump_several_blocks",
-                                    "dump_blocks_cut_at_end", "dump_no_table",
-                                    "dump_utf8_japanese"};
+const char* const kGoldenCases[] = {
+    "dump_every_form",        "dump_multi_byte", "dump_cut_at_end",   "dump_several_blocks",
+    "dump_blocks_cut_at_end", "dump_no_table",   "dump_utf8_japanese"};
 
 struct Range {
   unsigned start = 0, end = 0;
@@ -244,8 +243,9 @@ TEST(InsertRange, ATextPastItsHeadersBlocksIsRefusedWithTheExcess) {
   };
   const Case cases[] = {
       {std::string(640, 'B'), nullptr},
-      {std::string(641, 'B'), "The text is 1 byte too long: it runs past the range in the file's "
-                              "first line."},
+      {std::string(641, 'B'),
+       "The text is 1 byte too long: it runs past the range in the file's "
+       "first line."},
       {std::string(400, 'B') + "\r\n" + std::string(243, 'B'),
        "The text is 3 bytes too long: it runs past the range in the file's first line."},
   };
@@ -276,7 +276,8 @@ TEST(InsertRange, ATextPastItsHeadersBlocksIsRefusedWithTheExcess) {
 }
 
 TEST_F(InsertCommand, InPlaceOrToTheOutput) {
-  const fs::path dump = Dump("Start: 2 ( 2 )  End: 11 ( 17 )\r\n\r\n\r\nA<!th>B<$00>\r\nBBBB\r\n<END>");
+  const fs::path dump =
+      Dump("Start: 2 ( 2 )  End: 11 ( 17 )\r\n\r\n\r\nA<!th>B<$00>\r\nBBBB\r\n<END>");
   std::string expected = image_;
   expected.replace(2, 5, std::string("\x41\x80\x81\x42\x00", 5));
 
@@ -563,10 +564,12 @@ TEST(DumpCommand, EveryEntryIsKeptAndBookmarksPastTwentyAreSummedUpInOneLine) {
       {20, ""},
       {21, "Bookmarks left out: 1 (lines 321). A table holds 20 bookmarks."},
       {25, "Bookmarks left out: 5 (lines 321, 322, 323, 324, 325). A table holds 20 bookmarks."},
-      {26, "Bookmarks left out: 6 (lines 321, 322, 323, 324, 325, ...). A table holds 20 "
-           "bookmarks."},
-      {500, "Bookmarks left out: 480 (lines 321, 322, 323, 324, 325, ...). A table holds 20 "
-            "bookmarks."},
+      {26,
+       "Bookmarks left out: 6 (lines 321, 322, 323, 324, 325, ...). A table holds 20 "
+       "bookmarks."},
+      {500,
+       "Bookmarks left out: 480 (lines 321, 322, 323, 324, 325, ...). A table holds 20 "
+       "bookmarks."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bookmarks);

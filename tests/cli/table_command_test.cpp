@@ -148,7 +148,7 @@ TEST_F(TableCommand, EntriesAreNeverLeftOutAndBookmarksPastTwentyAreListed) {
 TEST_F(TableCommand, Utf8TablesAreReportedInTheirCharacters) {
   const std::string file = Table(
       "\xEF\xBB\xBF[Pok\xC3\xA9]\r\n"  // 1
-      "*FE=[nl]\r\n"                  // 2
+      "*FE=[nl]\r\n"                   // 2
       "82a0=\xE3\x81\x82\r\n"          // 3: あ
       "A0=\xE3\x81\x82\r\n"            // 4
       "41=\xC4\x85\r\n"                // 5: ą
@@ -158,9 +158,10 @@ TEST_F(TableCommand, Utf8TablesAreReportedInTheirCharacters) {
   EXPECT_TRUE(o.out.starts_with("Nazwa: Poké\nKod końca linii (*): E=[nl]\n")) << o.out;
   const std::string at = "vexil-cli: " + file + ":";
   EXPECT_EQ(o.err,
-            at + "1: Plik zaczyna się znacznikiem UTF-8, ale nie jest poprawnym UTF-8 (pierwsze "
-                 "takie bajty w linii 6): tablica jest czytana jako UTF-8, a bajty spoza UTF-8 "
-                 "zostają, jakie są.\n" +
+            at +
+                "1: Plik zaczyna się znacznikiem UTF-8, ale nie jest poprawnym UTF-8 (pierwsze "
+                "takie bajty w linii 6): tablica jest czytana jako UTF-8, a bajty spoza UTF-8 "
+                "zostają, jakie są.\n" +
                 at +
                 "2: Kod * czytany jako E=[nl]: drugi znak linii nie jest \"=\" i zostaje "
                 "pominięty; chodziło pewnie o klucz FE.\n" +

@@ -70,7 +70,8 @@ TEST_F(JapaneseTableCommands, DecodeShowsTheTablesCharactersOrStandsInForThemOnW
     const Outcome cp1250 = RunCli(words, Language::English, Encoding::Cp1250);
     EXPECT_EQ(cp1250.status, kExitSuccess) << cp1250.err;
     EXPECT_EQ(cp1250.out, "AB???#\n");
-    EXPECT_EQ(cp1250.err, std::string("vexil-cli: ") + kStandIns + "3 (--encoding utf8 shows them).\n");
+    EXPECT_EQ(cp1250.err,
+              std::string("vexil-cli: ") + kStandIns + "3 (--encoding utf8 shows them).\n");
   }
   // Rows of 16 from the offset, as the text column shows them.
   const Outcome rows = RunCli({"decode", Rom(), "1", "20"});
@@ -85,8 +86,8 @@ TEST_F(JapaneseTableCommands, FindTakesTheArgumentIntoTheTablesEncoding) {
     int status;
     std::string out, err;
   };
-  const std::string refusal = "vexil-cli: " + Table() +
-                              ": The table has no one-byte entry for the character \"";
+  const std::string refusal =
+      "vexil-cli: " + Table() + ": The table has no one-byte entry for the character \"";
   const Case cases[] = {
       {"Ascii", "AB", Encoding::Utf8, kExitSuccess, "000000\t0\n", ""},
       {"Katakana", katakana_, Encoding::Utf8, kExitSuccess, "000002\t2\n", ""},
@@ -132,16 +133,16 @@ TEST_F(JapaneseTableCommands, TheDumpIsTheTablesBytesWhateverTheTerminalAndGoesB
 
 TEST_F(JapaneseTableCommands, AnInsertNamesTheCharacterNoEntryWritesInTheTerminalsEncoding) {
   // A kanji typed where only its name would do: column 3 in characters, not in bytes.
-  WriteFile(scratch_ / "dump.txt", "Start: 0 ( 0 )  End: 1F ( 31 )\r\n\r\n\r\n" + katakana_ + "A" +
-                                       kanji_ + "\r\n<END>");
+  WriteFile(scratch_ / "dump.txt",
+            "Start: 0 ( 0 )  End: 1F ( 31 )\r\n\r\n\r\n" + katakana_ + "A" + kanji_ + "\r\n<END>");
   const FileFacts before = FileFacts::Of(scratch_ / "game.bin");
-  const std::string where = "vexil-cli: " + (scratch_ / "dump.txt").string() + ": Line 4, column 3: ";
+  const std::string where =
+      "vexil-cli: " + (scratch_ / "dump.txt").string() + ": Line 4, column 3: ";
   const Outcome utf8 = RunCli({"insert", Rom(), (scratch_ / "dump.txt").string()});
   EXPECT_EQ(utf8.status, kExitFailure);
   EXPECT_EQ(utf8.err, where + "no table entry writes the character \"" + kanji_ + "\".\n");
-  const Outcome cp1250 =
-      RunCli({"insert", Rom(), (scratch_ / "dump.txt").string()}, Language::English,
-             Encoding::Cp1250);
+  const Outcome cp1250 = RunCli({"insert", Rom(), (scratch_ / "dump.txt").string()},
+                                Language::English, Encoding::Cp1250);
   EXPECT_EQ(cp1250.status, kExitFailure);
   EXPECT_EQ(cp1250.err, where + "no table entry writes the character \"?\".\n" +
                             "vexil-cli: " + kStandIns + "1 (--encoding utf8 shows them).\n");

@@ -10,29 +10,14 @@
 #include <vector>
 
 #include "platform/cp1250.h"
+#include "tests/support/real_tables.h"
 
 namespace vexil {
 namespace {
 
 // The reference: the shortest UTF-8 form of a code point, written out from the definition.
 std::string Encode(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  return fixtures::Utf8Of(c);
 }
 
 bool IsScalar(char32_t c) {
@@ -75,8 +60,8 @@ TEST(IsWellFormedUtf8, FourByteCharactersAgreeWithTheEncoder) {
     const std::string_view text(s, 4);
     // decode by the definition alone, then see whether it round-trips
     const auto b = [&](int k) { return static_cast<unsigned char>(s[k]); };
-    const char32_t c = (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 |
-                       (b(3) & 0x3Fu);
+    const char32_t c =
+        (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
     const bool valid = IsScalar(c) && c >= 0x10000 && Encode(c) == text;
     ASSERT_EQ(IsWellFormedUtf8(text), valid) << "seed " << seed << " i " << i;
   }

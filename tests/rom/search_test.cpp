@@ -176,16 +176,29 @@ INSTANTIATE_TEST_SUITE_P(
         UncoveredCase{"NoTable", {}, "a", "a"},
         // In a UTF-8 table a character is its whole sequence: "あ" (E3 81 82) is one, and the
         // refusal names all of "い", not its first byte
-        UncoveredCase{"KanaCovered", {{"b1", "\xE3\x81\x82"}}, "\xE3\x81\x82\xE3\x81\x82",
-                      std::nullopt, TextEncoding::Utf8},
-        UncoveredCase{"KanaMissing", {{"b1", "\xE3\x81\x82"}, {"41", "A"}},
-                      "A\xE3\x81\x82\xE3\x81\x84" "A", "\xE3\x81\x84", TextEncoding::Utf8},
-        UncoveredCase{"TwoKanaCoverNoCharacter", {{"b1", "\xE3\x81\x82\xE3\x81\x84"}},
-                      "\xE3\x81\x82", "\xE3\x81\x82", TextEncoding::Utf8},
-        UncoveredCase{"LeadByteCoversNoKana", {{"b1", "\xE3"}}, "\xE3\x81\x82", "\xE3\x81\x82",
+        UncoveredCase{"KanaCovered",
+                      {{"b1", "\xE3\x81\x82"}},
+                      "\xE3\x81\x82\xE3\x81\x82",
+                      std::nullopt,
                       TextEncoding::Utf8},
-        UncoveredCase{"AccentedLetterMissing", {{"65", "e"}}, "e\xC3\xA9", "\xC3\xA9",
+        UncoveredCase{"KanaMissing",
+                      {{"b1", "\xE3\x81\x82"}, {"41", "A"}},
+                      "A\xE3\x81\x82\xE3\x81\x84"
+                      "A",
+                      "\xE3\x81\x84",
                       TextEncoding::Utf8},
+        UncoveredCase{"TwoKanaCoverNoCharacter",
+                      {{"b1", "\xE3\x81\x82\xE3\x81\x84"}},
+                      "\xE3\x81\x82",
+                      "\xE3\x81\x82",
+                      TextEncoding::Utf8},
+        UncoveredCase{"LeadByteCoversNoKana",
+                      {{"b1", "\xE3"}},
+                      "\xE3\x81\x82",
+                      "\xE3\x81\x82",
+                      TextEncoding::Utf8},
+        UncoveredCase{
+            "AccentedLetterMissing", {{"65", "e"}}, "e\xC3\xA9", "\xC3\xA9", TextEncoding::Utf8},
         // The same bytes in a Windows-1250 table are three characters, none of them covered by
         // an entry of all three
         UncoveredCase{"KanaBytesInCp1250", {{"b1", "\xE3\x81\x82"}}, "\xE3\x81\x82", "\xE3"}),
@@ -294,7 +307,8 @@ TEST(FindPattern, FindsKanaThroughAUtf8TableWithLowercaseKeys) {
 TEST(FindPattern, LowercaseOneByteKeysFindTheirBytes) {
   Tab tab;
   LoadTableFromText(tab, fixtures::LowercaseKeyTable().FileText());
-  // "a1=1" and "a2=2" stand for A1 and A2 (ASCII "1" is 31, so the first hit is the lowercase key's)
+  // "a1=1" and "a2=2" stand for A1 and A2 (ASCII "1" is 31, so the first hit is the lowercase
+  // key's)
   const Image image({0x31, 0x00, 0xA1, 0xA2, 0x00});
   SearchState state;
   EXPECT_EQ(PatternHexText(tab, "12", false), "3132");
@@ -746,21 +760,19 @@ TEST_P(FindLetterBaseCases, SetsTheBaseOfTheFirstLettersCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindLetterBaseCases,
-    ::testing::Values(BaseCase{"hello", 0x48, 0, 0, 0x41, kNone},
-                      BaseCase{"abc", 0x80, 7, 7, 0x80, kNone},
-                      BaseCase{"zone", 0x05, 0, 0, -20, kNone},
-                      BaseCase{"z", 0xFF, 0, 0, 0xFF - 25, kNone},
-                      // "b" on 00: "a" stands on -1, a base like any other
-                      BaseCase{"bat", 0x00, 0, 0, -1, kNone},
-                      BaseCase{"{", 0x10, 0, 0, 0x10 - 26, kNone},  // above "z" still lowercase
-                      BaseCase{"\xE9t\xE9", 0x10, 0, 0, 0x10 - 136, kNone},  // codes past 127
-                      BaseCase{"Hello", 0x48, 0x30, 0, 0x30, 0x41},          // keeps LowerBase
-                      BaseCase{"Hello", 0x48, kNone, kNone, kNone, 0x41},
-                      BaseCase{"Bat", 0x00, 0, kNone, 0, -1},
-                      BaseCase{"Zorro", 0x00, -1, 5, -1, -25},
-                      BaseCase{"`", 0x00, 3, 3, 3, -31},  // code 96 is past "Z" but below "a"
-                      BaseCase{"1up", 0x50, 3, 4, 3, 4},  // a digit changes neither
-                      BaseCase{" ab", 0x50, 3, kNone, 3, kNone}));
+    ::testing::Values(
+        BaseCase{"hello", 0x48, 0, 0, 0x41, kNone}, BaseCase{"abc", 0x80, 7, 7, 0x80, kNone},
+        BaseCase{"zone", 0x05, 0, 0, -20, kNone}, BaseCase{"z", 0xFF, 0, 0, 0xFF - 25, kNone},
+        // "b" on 00: "a" stands on -1, a base like any other
+        BaseCase{"bat", 0x00, 0, 0, -1, kNone},
+        BaseCase{"{", 0x10, 0, 0, 0x10 - 26, kNone},           // above "z" still lowercase
+        BaseCase{"\xE9t\xE9", 0x10, 0, 0, 0x10 - 136, kNone},  // codes past 127
+        BaseCase{"Hello", 0x48, 0x30, 0, 0x30, 0x41},          // keeps LowerBase
+        BaseCase{"Hello", 0x48, kNone, kNone, kNone, 0x41}, BaseCase{"Bat", 0x00, 0, kNone, 0, -1},
+        BaseCase{"Zorro", 0x00, -1, 5, -1, -25},
+        BaseCase{"`", 0x00, 3, 3, 3, -31},  // code 96 is past "Z" but below "a"
+        BaseCase{"1up", 0x50, 3, 4, 3, 4},  // a digit changes neither
+        BaseCase{" ab", 0x50, 3, kNone, 3, kNone}));
 
 TEST(FindLetterBase, NothingForAnEmptyTextOrAHitOutsideTheImage) {
   const Image image({0x10});

@@ -124,8 +124,9 @@ TEST(AddTableEntry, TheTextIsCutInTheTablesCharacters) {
   EXPECT_EQ(utf8.Texts2[0], kanjis.substr(0, 60));
   Tab cp1250;
   const std::string polish(21, '\xCA');  // Ę
-  ASSERT_EQ(AddTableEntry(cp1250, "41", "\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C"
-                                        "\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C"),
+  ASSERT_EQ(AddTableEntry(cp1250, "41",
+                          "\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C"
+                          "\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C\xCA\x8C"),
             AddEntryResult::Added);  // 22 bytes that happen to be UTF-8: cut at 20 all the same
   EXPECT_EQ(cp1250.Texts1[0].size(), 20u);
   ASSERT_EQ(AddTableEntry(cp1250, "42", polish), AddEntryResult::Added);

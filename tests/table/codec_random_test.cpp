@@ -202,8 +202,8 @@ std::string Lower(std::string text) {
 }
 
 // Characters of UTF-8 texts: two, three and four bytes long.
-constexpr std::string_view kWide[] = {"\xC3\xA9", "\xE3\x81\x82", "\xE6\xBC\xA2",
-                                      "\xEF\xBD\xB1", "\xF0\x9D\x84\x9E"};
+constexpr std::string_view kWide[] = {"\xC3\xA9", "\xE3\x81\x82", "\xE6\xBC\xA2", "\xEF\xBD\xB1",
+                                      "\xF0\x9D\x84\x9E"};
 
 // Bytes a table draws its keys from; few, so that keys overlap, repeat and run into each other.
 constexpr std::uint8_t kBytePool[] = {0x00, 0x01, 0x0A, 0x24, 0x41, 0x42, 0x43,

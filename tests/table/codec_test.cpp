@@ -298,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
             "SeparatorStaysInTheText", {{2, "41|$42", "AB"}}, "$41|$42|\x01", kPlain, "AB\x01"},
         TokenCase{"LowercaseTokenIsNoByte", {}, "$4a|", kPlain, "$4a|"},
         // A key matches in uppercase; "$4a|" is no token and stays as it is
-        TokenCase{"LowercaseKeyMatchesTheUppercaseToken", {{1, "4a", "x"}}, "$4a|$4A|", kPlain,
-                  "$4a|x"},
+        TokenCase{
+            "LowercaseKeyMatchesTheUppercaseToken", {{1, "4a", "x"}}, "$4a|$4A|", kPlain, "$4a|x"},
         TokenCase{"CharactersAroundTokensStay", {{1, "41", "A"}}, "x$41|y", kPlain, "xAy"},
         TokenCase{"UnfinishedTokenStays", {{1, "41", "A"}}, "$41|$41", kPlain, "A$41"},
         TokenCase{"TokenInsideStrayCharacters", {}, "$$41||", kPlain, "$#|"},
@@ -629,7 +629,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"KanjiAfterKanji",
                   {{1, "41", "A"}, {2, "88|$9F", "\xE4\xB8\x80"}, {2, "93|$F1", "\xE4\xBA\x8C"}},
                   {},
-                  "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xBA\x8C" "A",  // 一二二A
+                  "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xBA\x8C"
+                  "A",  // 一二二A
                   "889F93F193F141"},
         TypedCase{"OnlyWhatNoEntryStartsIsSkipped",
                   {{4, "01|$02|$03|$04", "XY"}, {1, "59", "Y"}},
@@ -907,22 +908,23 @@ TEST(CodecBuiltInTableTest, ShowsItsRangeOfCodes) {
 // A one-byte entry's text that is one character dumps as it is: in a UTF-8 table one UTF-8
 // character of any length, in a Windows-1250 table one byte.
 TEST(CodecUtf8Test, OneCharacterOneByteEntriesDumpBare) {
-  Tab tab = MakeTab({{1, "41", "\xE3\x81\x82"},          // あ
+  Tab tab = MakeTab({{1, "41", "\xE3\x81\x82"},              // あ
                      {1, "42", "\xE3\x81\x82\xE3\x81\x84"},  // あい
-                     {1, "43", "\xC3\xA9"},              // é
-                     {1, "44", "\xF0\x9D\x84\x9E"},      // a four-byte character
-                     {1, "45", "\xE3"},                  // a lone byte is a character of its own
-                     {2, "46|$47", "\xE6\xBC\xA2"}});      // 漢
+                     {1, "43", "\xC3\xA9"},                  // é
+                     {1, "44", "\xF0\x9D\x84\x9E"},          // a four-byte character
+                     {1, "45", "\xE3"},                // a lone byte is a character of its own
+                     {2, "46|$47", "\xE6\xBC\xA2"}});  // 漢
   const std::vector<std::uint8_t> bytes = Bytes("414243444546477F");
   struct Expected {
     TextEncoding encoding;
     std::string dump;
   };
-  for (const Expected& e :
-       {Expected{TextEncoding::Utf8,
-                 "\xE3\x81\x82<#\xE3\x81\x82\xE3\x81\x84>\xC3\xA9\xF0\x9D\x84\x9E\xE3<!\xE6\xBC\xA2><$7F>"},
-        Expected{TextEncoding::Cp1250,
-                 "<#\xE3\x81\x82><#\xE3\x81\x82\xE3\x81\x84><#\xC3\xA9><#\xF0\x9D\x84\x9E>\xE3<!\xE6\xBC\xA2><$7F>"}}) {
+  for (const Expected& e : {Expected{TextEncoding::Utf8,
+                                     "\xE3\x81\x82<#\xE3\x81\x82\xE3\x81\x84>"
+                                     "\xC3\xA9\xF0\x9D\x84\x9E\xE3<!\xE6\xBC\xA2><$7F>"},
+                            Expected{TextEncoding::Cp1250,
+                                     "<#\xE3\x81\x82><#\xE3\x81\x82\xE3\x81\x84><#\xC3\xA9><#"
+                                     "\xF0\x9D\x84\x9E>\xE3<!\xE6\xBC\xA2><$7F>"}}) {
     SCOPED_TRACE(e.encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1250");
     tab.Encoding = e.encoding;
     const TableCodec codec(tab);
@@ -1038,8 +1040,8 @@ TEST(CodecRealTablesTest, LowercaseKeysShowTheirBytesAndTheFirstOfAKeyWins) {
     if (b != 0x8B) uncovered.push_back(static_cast<std::uint8_t>(b));
   const TableCodec codec(tab);
   // No "|" is put in, so no token forms of the texts: each byte shows its own entry's text
-  const FixturePage page =
-      MakePage(entries, uncovered, [](std::uint8_t b) { return b == 0x7C || b == 0x8B; }, 7);
+  const FixturePage page = MakePage(
+      entries, uncovered, [](std::uint8_t b) { return b == 0x7C || b == 0x8B; }, 7);
   EXPECT_EQ(codec.DecodeRows(page.bytes.data(), page.bytes.size(), 16, kPlain), page.plain);
   EXPECT_EQ(codec.DecodeRows(page.bytes.data(), page.bytes.size(), 16, kDump), page.dump);
   const std::vector<std::uint8_t> bytes = {0xA1, 0xDB, 0x8B, 0xD5, 0xFF};
@@ -1099,9 +1101,10 @@ TEST(CodecLargeTableTest, SyncSeesAChangeAnywhereInAJapaneseTable) {
     codec.Sync(tab);
     EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), text);
     std::string key = tab.Keys2[slot];
-    for (char& c : key) c = static_cast<char>(std::islower(static_cast<unsigned char>(c))
-                                                  ? std::toupper(static_cast<unsigned char>(c))
-                                                  : std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : key)
+      c = static_cast<char>(std::islower(static_cast<unsigned char>(c))
+                                ? std::toupper(static_cast<unsigned char>(c))
+                                : std::tolower(static_cast<unsigned char>(c)));
     tab.Keys2[slot] = key;  // the same bytes in the other case: still the entry of these bytes
     codec.Sync(tab);
     EXPECT_EQ(codec.DecodeBlock(bytes.data(), bytes.size(), kPlain), text);

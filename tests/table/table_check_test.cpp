@@ -23,8 +23,8 @@ namespace vexil {
 
 void PrintTo(TableFinding f, std::ostream* os) {
   static const char* const names[] = {
-      "ByteOrderMark", "LineLength", "NoForm",     "CodeSecondCharacter", "BookmarksFull",
-      "NeverMatches",  "NeverReached", "SharedText", "NameReplaced",       "CodeReplaced"};
+      "ByteOrderMark", "LineLength",   "NoForm",     "CodeSecondCharacter", "BookmarksFull",
+      "NeverMatches",  "NeverReached", "SharedText", "NameReplaced",        "CodeReplaced"};
   *os << names[static_cast<int>(f)];
 }
 
@@ -216,16 +216,21 @@ TEST(CheckTableText, EntriesAreNeverLeftOutAndBookmarksPastTwentyAreSaidSoEachOn
     content.append(Hex2(i)).append("=e").append(std::to_string(i)).append("\n");
   content += "8140=two\n";  // line 3002
   for (int i = 0; i < 23; ++i)
-    content.append("(").append(std::to_string(i)).append("h)m").append(std::to_string(i)).append("\n");
+    content.append("(")
+        .append(std::to_string(i))
+        .append("h)m")
+        .append(std::to_string(i))
+        .append("\n");
   // lines 3003 to 3025: the 21st to 23rd bookmarks are left out
   const TableCheck check = CheckTableText(content);
 
   std::vector<Expected> expected;
   for (unsigned i = 256; i < 3000; ++i)
-    expected.push_back({i + 2, F::NeverReached, 1, i % 256 + 2, 0, Hex2(i), "e" + std::to_string(i)});
+    expected.push_back(
+        {i + 2, F::NeverReached, 1, i % 256 + 2, 0, Hex2(i), "e" + std::to_string(i)});
   for (unsigned k = 20; k < 23; ++k) {
-    expected.push_back({3003 + k, F::BookmarksFull, 0, 0, 0, std::to_string(k) + "h",
-                        "m" + std::to_string(k)});
+    expected.push_back(
+        {3003 + k, F::BookmarksFull, 0, 0, 0, std::to_string(k) + "h", "m" + std::to_string(k)});
   }
   EXPECT_EQ(NotesOf(check), expected);
   EXPECT_EQ(check.linesLeftOut, 3u);
@@ -247,7 +252,8 @@ TEST(CheckTableText, AMarkBeforeBytesThatAreNoUtf8IsNotedWithTheirFirstLine) {
   const std::string mark = "\xEF\xBB\xBF";
   const Case cases[] = {
       {"MarkAndWellFormed", mark + "41=\xC3\xA9\n42=\xE3\x81\x82\n", {}},
-      {"MarkThenAWindows1250Line", mark + "41=a\r\n42=b\r\n43=\xB9\r\n",
+      {"MarkThenAWindows1250Line",
+       mark + "41=a\r\n42=b\r\n43=\xB9\r\n",
        {{1, F::ByteOrderMark, 0, 3}}},
       {"CutCharacterOnLine1", mark + "41=\xE3\x81\n", {{1, F::ByteOrderMark, 0, 1}}},
       // past Ctrl+Z the reader reads nothing, but the file is still not UTF-8
@@ -266,13 +272,13 @@ TEST(CheckTableText, AMarkBeforeBytesThatAreNoUtf8IsNotedWithTheirFirstLine) {
 TEST(CheckTableText, Utf8TextsAreSharedAndCodesReadByCharacters) {
   const std::string content =
       "\xEF\xBB\xBF"
-      "[Pok\xC3\xA9]\r\n"          // 1
-      "/\xC3\xA9\xC3\xA9=x\r\n"    // 2: the second character is "é": the code is "é=x"
-      "82a0=\xE3\x81\x82\r\n"      // 3: あ
-      "A0=\xE3\x81\x82\r\n"        // 4: あ, one byte: the insert writes this one
-      "82A2=\xE3\x81\x84\r\n"      // 5: い
-      "82a2=\xE3\x81\x84\r\n"      // 6: taken by line 5 as keys match
-      "\xC3\xA9\xC3\xA9=e\r\n";    // 7: a key of two characters that are no hex
+      "[Pok\xC3\xA9]\r\n"        // 1
+      "/\xC3\xA9\xC3\xA9=x\r\n"  // 2: the second character is "é": the code is "é=x"
+      "82a0=\xE3\x81\x82\r\n"    // 3: あ
+      "A0=\xE3\x81\x82\r\n"      // 4: あ, one byte: the insert writes this one
+      "82A2=\xE3\x81\x84\r\n"    // 5: い
+      "82a2=\xE3\x81\x84\r\n"    // 6: taken by line 5 as keys match
+      "\xC3\xA9\xC3\xA9=e\r\n";  // 7: a key of two characters that are no hex
   const TableCheck check = CheckTableText(content);
   const std::vector<Expected> expected = {
       {2, F::CodeSecondCharacter, 0, 0, 0, "/", "\xC3\xA9=x", "\xC3\xA9\xC3\xA9"},

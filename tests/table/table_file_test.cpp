@@ -18,9 +18,9 @@
 
 #include "table/tab.h"
 #include "table/table_line.h"
+#include "tests/support/non_regular_files.h"
 #include "tests/support/real_tables.h"
 #include "tests/support/same_record.h"
-#include "tests/support/non_regular_files.h"
 #include "tests/support/temp_files.h"
 
 namespace vexil {
@@ -958,7 +958,10 @@ TEST(TableFileEncodingOf, TheMarkOrWellFormedHighBytesMakeUtf8) {
       {"OverlongSlash", "41=\xC0\xAF\n", TextEncoding::Cp1250, false},
       {"Surrogate", "41=\xED\xA0\x80\n", TextEncoding::Cp1250, false},
       {"MarkNotAtTheStart", "41=A\n\xEF\xBB\xBF", TextEncoding::Utf8, false},
-      {"HalfAMark", "\xEF\xBB" "41=A\n", TextEncoding::Cp1250, false},
+      {"HalfAMark",
+       "\xEF\xBB"
+       "41=A\n",
+       TextEncoding::Cp1250, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1008,8 +1011,8 @@ TEST(LoadTableFromText, TextsAreCutAtTwentyCharactersNeverInsideOne) {
   EXPECT_EQ(mixed.Texts1[0], "\xB9" + Times(kKanji, 19));
   // names and bookmark fields alike
   Tab names;
-  LoadTableFromText(names, "[" + Times(kKanji, 45) + "]\n(" + Times(kKanji, 31) + ")" +
-                               Times(kKanji, 35) + "\n");
+  LoadTableFromText(
+      names, "[" + Times(kKanji, 45) + "]\n(" + Times(kKanji, 31) + ")" + Times(kKanji, 35) + "\n");
   EXPECT_EQ(names.TableName, Times(kKanji, 40));
   EXPECT_EQ(names.MarkKeys[0], Times(kKanji, 30));
   EXPECT_EQ(names.MarkValues[0], Times(kKanji, 30));
@@ -1110,9 +1113,9 @@ TEST(UseAsciiTable, WritesUtf8TextsIntoAUtf8Record) {
   EXPECT_EQ(tab.Encoding, TextEncoding::Utf8);
   EXPECT_EQ(tab.Count(1), 236u);
   EXPECT_EQ(tab.Texts1[0x41], "A");
-  EXPECT_EQ(tab.Texts1[0xB9], "\xC4\x85");      // ą
-  EXPECT_EQ(tab.Texts1[0x81], "\xC2\x81");      // undefined in the code page: U+0081
-  EXPECT_EQ(tab.Texts1[18], "2");  // the table's own entry below slot 19 is kept
+  EXPECT_EQ(tab.Texts1[0xB9], "\xC4\x85");  // ą
+  EXPECT_EQ(tab.Texts1[0x81], "\xC2\x81");  // undefined in the code page: U+0081
+  EXPECT_EQ(tab.Texts1[18], "2");           // the table's own entry below slot 19 is kept
   EXPECT_EQ(tab.Count(2), 40u);
   tab.Texts1[0x1A] = "x";  // Ctrl+Z as a text would end the file written
   const std::string file = TableFileText(tab);
@@ -1128,7 +1131,7 @@ TEST(ConvertTableToUtf8, EveryFieldBecomesUtf8AndTheFileReadsBackTheSame) {
   LoadTableFromText(tab, "[Za\xBF\xF3\xB3\xE6]\r\n*=\xB9\r\n/=\xEA\r\n\xB9\xE6=key\r\n41=" +
                              Repeat('\xB3', 20) + "\r\n8140=\x81\x83\r\n(\xF3h)\xBF\r\n");
   ASSERT_EQ(tab.Encoding, TextEncoding::Cp1250);
-  tab.Texts1[5] = "\xE6";  // a slot out of force goes along
+  tab.Texts1[5] = "\xE6";            // a slot out of force goes along
   const std::string l = "\xC5\x82";  // ł
   ConvertTableToUtf8(tab);
   EXPECT_EQ(tab.Encoding, TextEncoding::Utf8);

@@ -169,7 +169,9 @@ TEST(DumpFileText, FormsOfTheDump) {
        {{3, "01|$02|$03", "x"}, {4, "01|$02|$03|$04", "y"}},
        {0x01, 0x02, 0x03, 0x04, 0x01, 0x02, 0x03},
        "<!y><!x>"},
-      {"LowercaseKeyMatchesAsUppercase", {{1, "4a", "J"}, {2, "8b|$d5", "ok"}}, {0x4A, 0x8B, 0xD5},
+      {"LowercaseKeyMatchesAsUppercase",
+       {{1, "4a", "J"}, {2, "8b|$d5", "ok"}},
+       {0x4A, 0x8B, 0xD5},
        "J<!ok>"},
       {"KeyWithOtherLettersNeverMatches", {{1, "4g", "K"}, {1, "G0", "L"}}, {0x40}, "<$40>"},
       // UTF-8 texts go out as their bytes, with no Windows-1250 reading of them.
@@ -325,8 +327,7 @@ TEST_F(DumpStreamTest, ThePiecesOnDiskJoinIntoTheWholeDump) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     Load(c.size);
-    ASSERT_EQ(DumpText(folder_ / "d.bin", rom_, tab_, codec_, c.start, c.end),
-              DumpResult::Written);
+    ASSERT_EQ(DumpText(folder_ / "d.bin", rom_, tab_, codec_, c.start, c.end), DumpResult::Written);
     const std::string written = ReadFile(folder_ / "d.txt");
     const std::string whole = WholeText(c.start, c.end);
     EXPECT_EQ(written.size(), whole.size());

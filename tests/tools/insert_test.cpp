@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,10 +58,10 @@ TEST(HeaderEndOffset, NumberAfterTheNextParenthesis) {
   const Case cases[] = {
       {kHeader, 4415},
       {"Start: 0 ( 0 )  End: F ( 15 )", 15},
-      {"Start: 0 ( 0 ) ( 7 )", 7},              // whatever stands between
-      {"Start: 0 ( 0 )  End: F ( -3 )", -3},    // read; the plan refuses it
-      {"Start: 0 ( 0 )", std::nullopt},         // nothing after the start
-      {"Start: 0 ( 0 )  End: F", std::nullopt},  // no "("
+      {"Start: 0 ( 0 ) ( 7 )", 7},                    // whatever stands between
+      {"Start: 0 ( 0 )  End: F ( -3 )", -3},          // read; the plan refuses it
+      {"Start: 0 ( 0 )", std::nullopt},               // nothing after the start
+      {"Start: 0 ( 0 )  End: F", std::nullopt},       // no "("
       {"Start: 0 ( 0 )  End: F ( 15", std::nullopt},  // no blank after the number
       {"Start: 0 ( 0", std::nullopt},                 // no start either
       {"( 0 )  End: F ( 15 )", std::nullopt},         // the start's "(" is too early
@@ -197,7 +197,10 @@ TEST(InsertBytes, TextNoEntryWritesIsAFaultNamingItsColumnAndText) {
       {"Utf8Letter", "Strze\xC5\xBC si\xC4\x99", K::Character, 6, "ż"},
       // "ą" is C4 85, both bytes in the table: written, and one column each.
       {"Utf8ColumnInCharacters", "\xC4\x85\xC4\x85\xC4\x85Z?", K::Character, 5, "?"},
-      {"Utf8Name", "\xC4\x85<#\xC5\xBC" "aba>", K::Name, 2, "<#żaba>"},
+      {"Utf8Name",
+       "\xC4\x85<#\xC5\xBC"
+       "aba>",
+       K::Name, 2, "<#żaba>"},
       {"Tab", "A\tB", K::Character, 2, "\\t"},
       {"LoneCr", "A\rB", K::Character, 2, "\\r"},
       {"OtherControl", "AB\x01", K::Character, 3, "\\x01"},
@@ -289,9 +292,9 @@ TEST(PlanInsert, TheRangeInWholeDumpBlocksIsTheLimit) {
       // All lines count together: the text split over two lines reaches as far.
       const auto file = [&](std::size_t length) {
         const std::string text(length, 'A');
-        return lines == InsertLines::First
-                   ? DumpFile(header, text)
-                   : DumpFile(header, text.substr(0, length / 2) + "\r\n" + text.substr(length / 2));
+        return lines == InsertLines::First ? DumpFile(header, text)
+                                           : DumpFile(header, text.substr(0, length / 2) + "\r\n" +
+                                                                  text.substr(length / 2));
       };
       const InsertPlan fits = PlanInsert(tab, file(c.room), kSize, lines);
       EXPECT_EQ(fits.result, InsertResult::Written);
@@ -344,9 +347,8 @@ TEST(PlanInsert, AnUnchangedDumpAlwaysGoesBackIn) {
       const std::string dump = DumpFileText(image.data(), size, codec, start, end);
       const InsertPlan all = PlanInsert(tab, dump, size, InsertLines::All);
       ASSERT_EQ(all.result, InsertResult::Written) << rows << " rows from " << start;
-      const std::size_t held =
-          std::min<std::size_t>(std::size_t{DumpBlockCount(start, end)} * kDumpBlockSize,
-                                size - start);
+      const std::size_t held = std::min<std::size_t>(
+          std::size_t{DumpBlockCount(start, end)} * kDumpBlockSize, size - start);
       EXPECT_GE(held, std::min<std::size_t>(rows * 16, size - start));
       EXPECT_EQ(all.bytes, Bytes(image.begin() + start, image.begin() + start + held));
       EXPECT_EQ(PlanInsert(tab, dump, size).result, InsertResult::Written);
@@ -371,8 +373,7 @@ TEST(PlanInsert, AFaultNamesItsLineAndColumnAsTheFileShowsThem) {
       {"Windows1250", head + "\xBF\xBF\xBF\xEA\r\n<END>", InsertLines::First, 4, 4, "ę"},
       // The same text saved as UTF-8: the file is read as an editor shows it.
       {"Utf8", head + "\xC5\xBC\r\n<END>", InsertLines::First, 4, 1, "ż"},
-      {"Utf8AfterTheFirstLine", head + "AA\r\n A \xC4\x99\r\n<END>", InsertLines::All, 5, 4,
-       "ę"},
+      {"Utf8AfterTheFirstLine", head + "AA\r\n A \xC4\x99\r\n<END>", InsertLines::All, 5, 4, "ę"},
       // Bytes past line 4 that are not UTF-8 make the whole file Windows-1250.
       {"NotUtf8Further", head + "A\xC5\xBC\r\n\xBF\r\n", InsertLines::First, 4, 2, "Ĺ"},
   };
@@ -435,8 +436,9 @@ TEST(PlanInsert, AllLinesAreRefusedWholeWhenTheyRunPastTheEnd) {
   EXPECT_EQ(PlanInsert(tab, content, 7).result, InsertResult::Written);  // the first line fits
   EXPECT_EQ(PlanInsert(tab, "x\r\n\r\n\r\nA", 7, InsertLines::All).result,
             InsertResult::NoStartOffset);
-  EXPECT_EQ(PlanInsert(tab, "Start: 0 ( 7 )  End: 7 ( 7 )\r\n\r\n\r\nA", 7, InsertLines::All).result,
-            InsertResult::StartOutside);
+  EXPECT_EQ(
+      PlanInsert(tab, "Start: 0 ( 7 )  End: 7 ( 7 )\r\n\r\n\r\nA", 7, InsertLines::All).result,
+      InsertResult::StartOutside);
 }
 
 class InsertFromFileTest : public ::testing::Test {

@@ -83,8 +83,9 @@ TEST(InsertUtf8, AFaultIsCountedAndShownInTheTablesCharacters) {
     EXPECT_EQ(reading.bytes, c.before) << c.name;
   }
   // A line of a dump file: the column of a later line counts that line's characters.
-  const InsertPlan plan = PlanInsert(
-      tab, "Start: 0 ( 0 )  End: 27F ( 639 )\r\n\r\n\r\nああ\r\nいい漢\r\n<END>", 64, InsertLines::All);
+  const InsertPlan plan =
+      PlanInsert(tab, "Start: 0 ( 0 )  End: 27F ( 639 )\r\n\r\n\r\nああ\r\nいい漢\r\n<END>", 64,
+                 InsertLines::All);
   ASSERT_EQ(plan.result, InsertResult::Unencodable);
   EXPECT_EQ(plan.fault.line, 5u);
   EXPECT_EQ(plan.fault.column, 3u);

@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "resources/dialog_templates.h"
+#include "table/tab.h"
+#include "tests/support/real_tables.h"
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
 #include "tests/widgets/support/template_answer.h"
 #include "ui/main/page_layout.h"
-#include "table/tab.h"
-#include "tests/support/real_tables.h"
 #include "widgets/cp1250.h"
 #include "widgets/table_text.h"
 
@@ -196,8 +196,7 @@ TEST_F(TForm1AddEntry, TheEditIsReadAsAtMost20CharactersInTheTablesEncoding) {
       {"Cyrillic", QStringLiteral("zażółćжgęśląjaźńABCDEFGHIJK"),
        QStringLiteral("zażółćжgęśląjaźńABCD").toStdString(), TextEncoding::Utf8},
       // 21 kanji: 20 kept, none cut in two.
-      {"Kanji", QString::fromUtf8(kanji20 + fixtures::Utf8Of(0x4E14)), kanji20,
-       TextEncoding::Utf8},
+      {"Kanji", QString::fromUtf8(kanji20 + fixtures::Utf8Of(0x4E14)), kanji20, TextEncoding::Utf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

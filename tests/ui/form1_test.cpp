@@ -250,8 +250,8 @@ TEST_F(TForm1Open, BookmarksPastTheTwentiethAreLeftOutAndSaidSo) {
     WriteFile(QStringLiteral("big.tbl"), table);
     script_.ExpectOpenFile(path);
     if (bookmarks > 20) {
-      script_.ExpectMessageBox(QString::fromUtf8(
-          Format(kLinesLeftOutText.Polish, {std::to_string(bookmarks - 20)})));
+      script_.ExpectMessageBox(
+          QString::fromUtf8(Format(kLinesLeftOutText.Polish, {std::to_string(bookmarks - 20)})));
     }
     TriggerOpen();
     ASSERT_TRUE(Form().FileOpen());

@@ -168,8 +168,8 @@ TEST_F(TForm1Scripts, KanjiAreDrawnInsideTheirRowAndNothingSpillsIntoTheNext) {
 TEST_F(TForm1Scripts, ACharacterNoFontHasShowsAsAGlyphNotAsNothing) {
   // U+10FFFD is a private-use character that no installed font draws; U+0378 is unassigned.
   TableFixture table;
-  table.entries = {{"41", fixtures::Utf8Of(0x10FFFD)}, {"42", fixtures::Utf8Of(0x0378)},
-                   {"20", " "}};
+  table.entries = {
+      {"41", fixtures::Utf8Of(0x10FFFD)}, {"42", fixtures::Utf8Of(0x0378)}, {"20", " "}};
   for (const char* key : {"41", "42"}) {
     SCOPED_TRACE(key);
     OpenWith(table, {{key, key, key, key}});
@@ -208,8 +208,8 @@ TEST_F(TForm1Scripts, ACharacterNoEntryWritesIsRefusedAndTheStripStaysOpenOnIt) 
   OpenWith(fixtures::JapaneseTable(), {});
   ClickCell(Hex(), 0, 1);
   ExpectStrip(QStringLiteral("一жb"), Qt::Key_Escape, [this] {
-    script_.ExpectMessageBox(QStringLiteral(
-        "Tablica nie zapisze znaku \"ж\" (znak 3 tekstu): nic nie zapisano."));
+    script_.ExpectMessageBox(
+        QStringLiteral("Tablica nie zapisze znaku \"ж\" (znak 3 tekstu): nic nie zapisano."));
     QTest::keyClick(FText().Pisz, Qt::Key_Return);
     EXPECT_TRUE(FText().isVisible());
     EXPECT_EQ(FText().Pisz->selectedText(), QStringLiteral("ж"));
@@ -241,8 +241,8 @@ TEST_F(TForm1Scripts, TheSearchPromptFindsAKanaText) {
 TEST_F(TForm1Scripts, APolishWindows1250TableBehavesAsItAlwaysDid) {
   const TableFixture polish = fixtures::PolishCp1250Table();
   // "Łódź się" and "żółw": ź and ż in their slots, the dictionary entry E0 E1.
-  const std::vector<std::vector<std::string>> rows = {
-      {"CC", "C5", "64", "C7", "20", "E0E1"}, {"C8", "C5", "C3", "77"}};
+  const std::vector<std::vector<std::string>> rows = {{"CC", "C5", "64", "C7", "20", "E0E1"},
+                                                      {"C8", "C5", "C3", "77"}};
   OpenWith(polish, rows);
   ASSERT_EQ(tab_.Encoding, TextEncoding::Cp1250);
   EXPECT_EQ(Text().Cell(0, 0).left(8), QStringLiteral("Łódź się"));

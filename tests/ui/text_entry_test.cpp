@@ -230,7 +230,11 @@ TEST_F(TForm1TextEntry, TheKeysControlCharacterIsPassedOverAndTheTypedTextWritte
   const struct {
     Qt::Key key;
     std::string written;
-  } cases[] = {{Qt::Key_Return, "ab."}, {Qt::Key_Backspace, "ab."}, {Qt::Key_Escape, "\x1B" "ab"}};
+  } cases[] = {{Qt::Key_Return, "ab."},
+               {Qt::Key_Backspace, "ab."},
+               {Qt::Key_Escape,
+                "\x1B"
+                "ab"}};
   for (const auto& c : cases) {
     ClickCell(Hex(), 0, 1);
     ExpectStrip(QStringLiteral("ab"), Qt::Key_Return);

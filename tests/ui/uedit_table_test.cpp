@@ -516,12 +516,12 @@ TEST_F(TfmETableTest, AJapaneseTableShowsItsTextsAndTakesTypedOnes) {
     EXPECT_EQ(List().Key(1), QStringLiteral("8140"));
     EXPECT_EQ(List().Value(1), QStringLiteral("一"));
     // Keys keep the letter case the file gave.
-    const int lower = static_cast<int>(std::find_if(japanese.entries.begin(), japanese.entries.end(),
-                                                    [](const fixtures::TableEntry& e) {
-                                                      return e.key == "8b40";
-                                                    }) -
-                                       japanese.entries.begin()) -
-                      158 + 1;
+    const int lower =
+        static_cast<int>(
+            std::find_if(japanese.entries.begin(), japanese.entries.end(),
+                         [](const fixtures::TableEntry& e) { return e.key == "8b40"; }) -
+            japanese.entries.begin()) -
+        158 + 1;
     EXPECT_EQ(List().Key(lower), QStringLiteral("8b40"));
     TypeCell(1, 1, QStringLiteral("かな"));
     TypeCell(1, 2, QStringLiteral("漢字"));

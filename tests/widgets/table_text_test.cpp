@@ -47,7 +47,10 @@ TEST(TableText, WhatTheEncodingCannotHoldIsDroppedOnTheWayBack) {
 }
 
 TEST(TableText, IllFormedUtf8ShowsAsReplacementCharacters) {
-  const QString shown = FromTableText("a\xFF" "b", TextEncoding::Utf8);
+  const QString shown = FromTableText(
+      "a\xFF"
+      "b",
+      TextEncoding::Utf8);
   EXPECT_EQ(shown, QStringLiteral("a\uFFFDb"));
 }
 
@@ -79,19 +82,19 @@ const QChar kLoneLow[] = {u'a', QChar(0xDE00), u'b'};
 
 INSTANTIATE_TEST_SUITE_P(
     Widgets, TableTextValidatorCases,
-    ::testing::Values(
-        ValidatorCase{"Cp1250KeepsPolish", TextEncoding::Cp1250, QStringLiteral("zażółć"), 6,
-                      QStringLiteral("zażółć"), 6},
-        ValidatorCase{"Cp1250DropsKanaBeforeTheCaret", TextEncoding::Cp1250,
-                      QStringLiteral("aあb"), 3, QStringLiteral("ab"), 2},
-        ValidatorCase{"Cp1250DropsAPairWhole", TextEncoding::Cp1250,
-                      QStringLiteral("a\U0001F600b"), 3, QStringLiteral("ab"), 1},
-        ValidatorCase{"Utf8KeepsEveryScript", TextEncoding::Utf8,
-                      QStringLiteral("あ漢жαé\U0001F600"), 7, QStringLiteral("あ漢жαé\U0001F600"), 7},
-        ValidatorCase{"Utf8DropsALoneHighSurrogate", TextEncoding::Utf8,
-                      QString(kLoneHigh, 3), 3, QStringLiteral("ab"), 2},
-        ValidatorCase{"Utf8DropsALoneLowSurrogateAfterTheCaret", TextEncoding::Utf8,
-                      QString(kLoneLow, 3), 1, QStringLiteral("ab"), 1}),
+    ::testing::Values(ValidatorCase{"Cp1250KeepsPolish", TextEncoding::Cp1250,
+                                    QStringLiteral("zażółć"), 6, QStringLiteral("zażółć"), 6},
+                      ValidatorCase{"Cp1250DropsKanaBeforeTheCaret", TextEncoding::Cp1250,
+                                    QStringLiteral("aあb"), 3, QStringLiteral("ab"), 2},
+                      ValidatorCase{"Cp1250DropsAPairWhole", TextEncoding::Cp1250,
+                                    QStringLiteral("a\U0001F600b"), 3, QStringLiteral("ab"), 1},
+                      ValidatorCase{"Utf8KeepsEveryScript", TextEncoding::Utf8,
+                                    QStringLiteral("あ漢жαé\U0001F600"), 7,
+                                    QStringLiteral("あ漢жαé\U0001F600"), 7},
+                      ValidatorCase{"Utf8DropsALoneHighSurrogate", TextEncoding::Utf8,
+                                    QString(kLoneHigh, 3), 3, QStringLiteral("ab"), 2},
+                      ValidatorCase{"Utf8DropsALoneLowSurrogateAfterTheCaret", TextEncoding::Utf8,
+                                    QString(kLoneLow, 3), 1, QStringLiteral("ab"), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableTextValidator, FollowsTheEncodingItIsGivenLater) {

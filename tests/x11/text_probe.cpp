@@ -32,13 +32,17 @@
 namespace {
 
 // The text column's font and row height, as the main window sets them up.
-QFont TextColumnFont() { return vexil::NamedFont(QStringLiteral("Microsoft Sans Serif"), 13); }
+QFont TextColumnFont() {
+  return vexil::NamedFont(QStringLiteral("Microsoft Sans Serif"), 13);
+}
 constexpr int kRowHeight = 18;
 // Channels further apart than this count as a different pixel: the grab goes through the X
 // server's 24-bit visual, which may round a grey level of the antialiased edges.
 constexpr int kChannelTolerance = 8;
 
-void Say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+void Say(const QString& text) {
+  std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
 
 // --- glyphs ----------------------------------------------------------------------------------
 
@@ -60,7 +64,8 @@ bool CheckGlyphs(const QString& text) {
             .arg(text, faces.join(QStringLiteral(", "))));
     return false;
   }
-  std::printf("%s: %s\n", text.toUtf8().constData(), faces.join(QStringLiteral(", ")).toUtf8().constData());
+  std::printf("%s: %s\n", text.toUtf8().constData(),
+              faces.join(QStringLiteral(", ")).toUtf8().constData());
   return true;
 }
 
@@ -144,7 +149,8 @@ std::optional<Placement> Closest(const QImage& screen, const QImage& cell) {
 int RunFind(const QStringList& args) {
   QStringList texts = args;
   QString saveFolder;
-  if (const qsizetype at = texts.indexOf(QStringLiteral("--save")); at >= 0 && at + 1 < texts.size()) {
+  if (const qsizetype at = texts.indexOf(QStringLiteral("--save"));
+      at >= 0 && at + 1 < texts.size()) {
     saveFolder = texts.at(at + 1);
     texts.remove(at, 2);
   }
@@ -194,7 +200,8 @@ int RunFind(const QStringList& args) {
     QString nearest;
     if (closest) {
       if (!saveFolder.isEmpty()) {
-        screen.copy(QRect(closest->at, cell.size())).save(saveFolder + QStringLiteral("/closest-%1.png").arg(i));
+        screen.copy(QRect(closest->at, cell.size()))
+            .save(saveFolder + QStringLiteral("/closest-%1.png").arg(i));
       }
       nearest = QStringLiteral("; closest at %1,%2, where %3 of its %4 pixels differ")
                     .arg(closest->at.x())
@@ -221,6 +228,7 @@ int main(int argc, char** argv) {
     return all ? 0 : 1;
   }
   if (command == QStringLiteral("find")) return RunFind(args);
-  Say(QStringLiteral("usage: vexil_x11_probe glyphs TEXT... | find WINDOW TEXT... [--save FOLDER]"));
+  Say(QStringLiteral(
+      "usage: vexil_x11_probe glyphs TEXT... | find WINDOW TEXT... [--save FOLDER]"));
   return 2;
 }

@@ -35,11 +35,10 @@ QString Counted(std::size_t n, const QString& one, const QString& few, const QSt
 }
 
 QString RefusalText(const ApplyRefusal& refusal) {
-  const QString reason =
-      QStringLiteral("klucz musi mieć co najmniej %1 %2")
-          .arg(refusal.KeyLength)
-          .arg(Counted(refusal.KeyLength, QStringLiteral("znak"), QStringLiteral("znaki"),
-                       QStringLiteral("znaków")));
+  const QString reason = QStringLiteral("klucz musi mieć co najmniej %1 %2")
+                             .arg(refusal.KeyLength)
+                             .arg(Counted(refusal.KeyLength, QStringLiteral("znak"),
+                                          QStringLiteral("znaki"), QStringLiteral("znaków")));
   return QStringLiteral("Wiersz %1: %2. Zapisano tylko nazwę tablicy.")
       .arg(refusal.Row)
       .arg(reason);
@@ -151,7 +150,8 @@ void TfmETable::ShowView(int view) {
   std::vector<ValueListRow> rows;
   rows.reserve(texts.size());
   for (const EditRow& row : texts) {
-    rows.push_back({FromTableText(row.Key, tab_.Encoding), FromTableText(row.Value, tab_.Encoding)});
+    rows.push_back(
+        {FromTableText(row.Key, tab_.Encoding), FromTableText(row.Value, tab_.Encoding)});
   }
   ETable->SetRows(rows);
 }
@@ -164,8 +164,8 @@ void TfmETable::Button3Click() {
   std::vector<EditRow> rows;
   rows.reserve(typed.size());
   for (const ValueListRow& row : typed) {
-    rows.push_back({ToTableText(row.Key, TextEncoding::Utf8),
-                    ToTableText(row.Value, TextEncoding::Utf8)});
+    rows.push_back(
+        {ToTableText(row.Key, TextEncoding::Utf8), ToTableText(row.Value, TextEncoding::Utf8)});
   }
   // One character Windows-1250 lacks anywhere makes the whole table UTF-8, before any text is
   // stored in the old encoding.

@@ -92,8 +92,9 @@ void TFText::WstawTextDoRomu(const QString& text) {
     const qsizetype at = CharacterAtByte(text, *skipped, tab_.Encoding);
     const qsizetype length = at + 1 < text.size() && text[at].isHighSurrogate() ? 2 : 1;
     MessageRequest refusal;
-    refusal.text = QStringLiteral("Tablica nie zapisze znaku \"%1\" (znak %2 tekstu): nic nie "
-                                  "zapisano.")
+    refusal.text = QStringLiteral(
+                       "Tablica nie zapisze znaku \"%1\" (znak %2 tekstu): nic nie "
+                       "zapisano.")
                        .arg(text.mid(at, length))
                        .arg(QStringView(text).left(at).toUcs4().size() + 1);
     refusal.caption = QStringLiteral("Błąd!");

@@ -31,7 +31,8 @@ void TForm1::ClearBookmarkMenu() {
 
 void TForm1::FillBookmarkMenu() {
   for (std::size_t k = 0; k < tab_.Counts[4] && k < kBookmarkSlots; ++k) {
-    QAction* item = bookmarkMenu_->addAction(FromTableText(BookmarkCaption(tab_, k), tab_.Encoding));
+    QAction* item =
+        bookmarkMenu_->addAction(FromTableText(BookmarkCaption(tab_, k), tab_.Encoding));
     // The hint holds the address text, as the file gave it.
     const std::string_view key = tab_.MarkKeys[k];
     item->setData(QByteArray(key.data(), static_cast<qsizetype>(key.size())));

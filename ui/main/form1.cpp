@@ -269,8 +269,7 @@ void TForm1::LayOutColumns() {
       LeftPanel->layout()->contentsMargins() + QMargins(frame, frame, frame, frame);
   LeftPanel->setGeometry(0, -inner.top(), kLeftPanelWidth,
                          area.height() + inner.top() + inner.bottom());
-  TEXT->setGeometry(kLeftPanelWidth, 0, std::max(area.width() - kLeftPanelWidth, 0),
-                    area.height());
+  TEXT->setGeometry(kLeftPanelWidth, 0, std::max(area.width() - kLeftPanelWidth, 0), area.height());
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) {

@@ -75,10 +75,9 @@ void TForm1::ZnajdtAltF1Click() {
   CommandGuard guard(*this, true);
   TFDialog& prompt = *forms_.FDialog;
   // The text is the table's: typed in its encoding, searched for through its entries.
-  const int result = prompt.ShowPrompt(QStringLiteral("Szukanie"),
-                                       search_.LastSearchTextIn(tab_.Encoding),
-                                       QStringLiteral("Znajdź"), QStringLiteral("Znajdź Następny"),
-                                       true, 0, false, tab_.Encoding);
+  const int result = prompt.ShowPrompt(
+      QStringLiteral("Szukanie"), search_.LastSearchTextIn(tab_.Encoding), QStringLiteral("Znajdź"),
+      QStringLiteral("Znajdź Następny"), true, 0, false, tab_.Encoding);
   const std::string text = prompt.EnteredText();
   // "Znajdź" searches the whole image; the second button, or closing the prompt, goes on as F3
   // does.

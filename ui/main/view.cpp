@@ -13,8 +13,8 @@
 #include "table/tab.h"
 #include "ui/main/form1.h"
 #include "ui/main/page_layout.h"
-#include "widgets/table_text.h"
 #include "widgets/string_grid.h"
+#include "widgets/table_text.h"
 
 namespace vexil {
 
