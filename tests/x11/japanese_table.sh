@@ -24,17 +24,16 @@ timeout_s=${VEXIL_X11_TIMEOUT:-30}
 source "$here/session.sh"
 
 rows=('こんにちは、せかい！日本。' 'コーヒー、文書の世界。' '「漢字」を書く人')
-# Kanji and kana in turn: after a two-byte entry a pass of the encoder goes on with the one-byte
-# entries only, so of two kanji in a row the second would be refused.
-typed='日の本を語るテキスト'
+# Two kanji in a row (two-byte entries one after the other), kana between and after.
+typed='日本を語るテキスト'
 # The keysyms of the typed characters, given keys of their own before the program starts: xdotool
 # would otherwise remap a key while typing, which the program may not have seen yet.
-typed_keys=(U65E5 U306E U672C U3092 U8A9E U308B U30C6 U30AD U30B9 U30C8)
+typed_keys=(U65E5 U672C U3092 U8A9E U308B U30C6 U30AD U30B9 U30C8)
 typed_at=$((0x30))  # row 3, column 0
-# 日 93 FA, の 19, 本 96 7B, を 2D, 語 8C EA (its key written 8cea), る 29, テ 42, キ 36, ス 3C, ト 43
-typed_bytes=93fa19967b2d8cea29 typed_bytes+=42363c43
-typed_count=13
-dump_start=$((0x0D)) dump_end=$((0x5D))  # the cursor's offsets when the marks are set
+# 日 93 FA, 本 96 7B, を 2D, 語 8C EA (its key written 8cea), る 29, テ 42, キ 36, ス 3C, ト 43
+typed_bytes=93fa967b2d8cea29 typed_bytes+=42363c43
+typed_count=12
+dump_start=$((0x0C)) dump_end=$((0x5C))  # the cursor's offsets when the marks are set
 # One word of each script the window must draw, for the fonts' check.
 scripts=('日本語のテキスト' '中文字体' '한국어 글꼴' 'Привет, мир' 'Καλημέρα κόσμε')
 
@@ -113,7 +112,7 @@ actual_diff=$(cmp -l "$here/fixture-ja.rom" "$work/saved.rom" | awk '{ print $1 
   fail "saved.rom should differ from fixture-ja.rom at the typed bytes only; cmp -l says:
 $(cmp -l "$here/fixture-ja.rom" "$work/saved.rom" || true)"
 
-# --- dump rows 0 to 5 from the window: the cursor stands after the typed text, at 3Dh -----------
+# --- dump rows 0 to 5 from the window: the cursor stands after the typed text, at 3Ch -----------
 xdotool key Up Up Up ctrl+alt+s Down Down Down Down Down ctrl+alt+e
 file_dialog ctrl+alt+d "$work/window-dump.txt"
 wait_for "the dump file" test -s "$work/window-dump.txt"
