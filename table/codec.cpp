@@ -323,9 +323,7 @@ void TableCodec::Sync(const Tab& tab) {
   // bound check of every access, which costs as much as the comparison. Slots it does not hold
   // read empty.
   const auto slotsOf = [](const auto& array, std::size_t count) {
-    const std::size_t held = std::min(count, array.size());
-    const auto* first = held > 0 ? &array[0] : nullptr;
-    return held > 0 && &array[held - 1] == first + (held - 1) ? first : nullptr;
+    return std::min(count, array.size()) > 0 ? array.data() : nullptr;
   };
   for (int n = 1; n <= 4; ++n) {
     const std::size_t count = snapshot_.counts[n - 1];

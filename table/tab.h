@@ -42,6 +42,8 @@ class SlotArray {
   std::size_t size() const { return slots_.size(); }
   std::size_t capacity() const { return slots_.capacity(); }  // slots allocated, for memory figures
   const T& operator[](std::size_t k) const { return k < slots_.size() ? slots_[k] : Empty(); }
+  // The size() slots it holds, side by side.
+  const T* data() const { return slots_.data(); }
   // Slots never written equal empty ones, so making room changes no comparison.
   friend bool operator==(const SlotArray& a, const SlotArray& b) {
     const std::size_t common = std::min(a.size(), b.size());
