@@ -217,7 +217,9 @@ const Message kFindHelp{
     R"(Użycie: vexil-cli find ROM TEKST [--hex] [--first] [--from ADRES] [-t TABLICA]
 Wypisuje każde miejsce TEKST w pliku ROM (także nakładające się), jedno w linii: adres
 szesnastkowo i dziesiętnie. TEKST jest kodowany przez jednobajtowe wpisy tablicy, jak
-w wyszukiwaniu okna (w tablicy UTF-8 znak UTF-8 to jeden znak); znak bez wpisu jest błędem (kod
+w wyszukiwaniu okna (w tablicy UTF-8 znak UTF-8 to jeden znak); tekst ze znakiem, który ma tylko
+dłuższy wpis (kanji wpisu dwubajtowego), jest kodowany znak po znaku, każdy kluczem pierwszego
+wpisu jedno-, dwu-, trzy- lub czterobajtowego o tym tekście; znak bez wpisu jest błędem (kod
 wyjścia 1, nic nie jest szukane). Kod
 wyjścia 1, gdy nic nie znaleziono. TEKST zaczynający się od "-" podaje się po "--":
 vexil-cli find gra.gb -- -abc
@@ -235,8 +237,10 @@ Opcje:
     R"(Usage: vexil-cli find ROM TEXT [--hex] [--first] [--from OFFSET] [-t TABLE]
 Prints every place of TEXT in the ROM (overlapping ones too), one per line: the offset in hex and
 in decimal. TEXT is encoded through the table's one-byte entries, as the window's search does (in
-a UTF-8 table a UTF-8 character is one character); a character no entry covers is an error (exit
-status 1, nothing is searched for). Exit status 1
+a UTF-8 table a UTF-8 character is one character); a text with a character that only a longer
+entry has (a kanji of a two-byte entry) is encoded character by character, each the key of the
+first one-, two-, three- or four-byte entry whose text it is; a character no entry covers is an
+error (exit status 1, nothing is searched for). Exit status 1
 when nothing is found. A TEXT that begins with "-" follows "--":
 vexil-cli find game.gb -- -abc
 

@@ -302,9 +302,10 @@ void CheckFindPattern(Reader& in, const vexil::RomImage& rom, const Bytes& image
 }
 
 // Table text: a table of one-byte entries over a few letters (some given twice, where the first
-// entry counts), and a text read back from the image through them where it can be, with now and
-// then a letter the table lacks. The search is refused, finding nothing, exactly when a letter has
-// no entry, and finds otherwise what the plain scan finds for the entries' bytes.
+// entry counts) and some two-byte ones, and a text read back from the image through them where it
+// can be, with now and then a letter the table lacks. The search is refused, finding nothing,
+// exactly when a letter has no entry, and finds otherwise what the plain scan finds for the
+// entries' bytes: a letter's first one-byte entry, else its first two-byte one.
 void CheckFindText(Reader& in, const vexil::RomImage& rom, const Bytes& image) {
   vexil::Tab tab;
   std::array<std::optional<std::uint8_t>, 256> byteOf{};  // the first entry's byte per letter
@@ -318,6 +319,17 @@ void CheckFindText(Reader& in, const vexil::RomImage& rom, const Bytes& image) {
     if (!first) first = b;
   }
   tab.Counts[0] = static_cast<std::uint8_t>(entries);
+  std::array<std::optional<std::uint16_t>, 256> pairOf{};  // the first two-byte entry per letter
+  const std::size_t pairs = in.Below(4);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    const char letter = static_cast<char>('a' + in.Below(20));
+    const std::uint8_t hi = in.Byte(), lo = in.Byte();
+    tab.Keys2[k] = Hex2(hi) + "|$" + Hex2(lo);
+    tab.Texts2[k] = std::string(1, letter);
+    auto& first = pairOf[static_cast<unsigned char>(letter)];
+    if (!first) first = static_cast<std::uint16_t>(hi << 8 | lo);
+  }
+  tab.Counts[1] = pairs;
 
   const auto letterOf = [&byteOf](std::uint8_t b) -> std::optional<char> {
     for (int c = 'a'; c < 'a' + 16; ++c) {
@@ -338,14 +350,19 @@ void CheckFindText(Reader& in, const vexil::RomImage& rom, const Bytes& image) {
   Bytes pattern;
   for (const char c : text) {
     const auto b = byteOf[static_cast<unsigned char>(c)];
+    const auto pair = pairOf[static_cast<unsigned char>(c)];
     if (b) {
       pattern.push_back(*b);
+    } else if (pair) {
+      pattern.push_back(static_cast<std::uint8_t>(*pair >> 8));
+      pattern.push_back(static_cast<std::uint8_t>(*pair & 0xFF));
     } else if (!uncovered) {
       uncovered = std::string(1, c);
     }
   }
   const std::string details = "text " + Escape(text) + " through " + std::to_string(entries) +
-                              " entries, image size " + std::to_string(image.size());
+                              " one-byte and " + std::to_string(pairs) +
+                              " two-byte entries, image size " + std::to_string(image.size());
   Require(vexil::UncoveredCharacter(tab, text) == uncovered,
           "UncoveredCharacter names another character", details);
   const std::uint32_t size = rom.RomSize();

@@ -462,8 +462,53 @@ std::vector<std::uint32_t> FindAllBytes(const std::uint8_t* data, std::uint32_t 
   return hits;
 }
 
+namespace {
+
+// The first entry of `n` bytes whose whole text is `character`, or nothing.
+std::optional<std::size_t> EntryOfCharacter(const Tab& tab, int n, std::string_view character) {
+  for (std::size_t k = 0; k < tab.Count(n); ++k) {
+    if (tab.Texts(n)[k].view() == character) return k;
+  }
+  return std::nullopt;
+}
+
+// Calls f(character, n, slot) for each character of the text with the entry that writes it: the
+// first one-byte entry whose text it is, else the first of two, three or four bytes; n is 0 when
+// none does. Stops where f gives false.
+template <class F>
+void ForEachCharacterEntry(const Tab& tab, std::string_view text, F&& f) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(text, at, tab.Encoding);
+    const std::string_view character = text.substr(at, length);
+    int n = 0;
+    std::size_t slot = 0;
+    for (int m = 1; m <= 4 && n == 0; ++m) {
+      if (const auto k = EntryOfCharacter(tab, m, character)) {
+        n = m;
+        slot = *k;
+      }
+    }
+    if (!f(character, n, slot)) return;
+    at += length;
+  }
+}
+
+}  // namespace
+
 std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode) {
-  return hexMode ? std::string(text) : EncodeText(tab, text);
+  if (hexMode) return std::string(text);
+  bool longer = false;
+  ForEachCharacterEntry(tab, text, [&](std::string_view, int n, std::size_t) {
+    longer = longer || n > 1;
+    return true;
+  });
+  if (!longer) return EncodeText(tab, text);
+  std::string digits;
+  ForEachCharacterEntry(tab, text, [&](std::string_view, int n, std::size_t slot) {
+    if (n > 0) digits += PlainKeyOf(MatchKeyOf(tab.Keys(n)[slot]));
+    return true;
+  });
+  return digits;
 }
 
 std::uint32_t FindSelectionLength(std::string_view text, bool hexMode, TextEncoding encoding) {
@@ -471,29 +516,12 @@ std::uint32_t FindSelectionLength(std::string_view text, bool hexMode, TextEncod
 }
 
 std::optional<std::string> UncoveredCharacter(const Tab& tab, std::string_view text) {
-  // Characters as EncodeText cuts them: one byte, or a whole UTF-8 character of a UTF-8 table.
-  std::array<bool, 256> covered{};
-  std::vector<std::string_view> coveredWide;
-  for (std::size_t k = 0; k < tab.Count(1); ++k) {
-    const std::string_view entryText = tab.Texts1[k];
-    if (entryText.empty() || CharacterLength(entryText, 0, tab.Encoding) != entryText.size())
-      continue;
-    if (entryText.size() == 1)
-      covered[static_cast<unsigned char>(entryText[0])] = true;
-    else
-      coveredWide.push_back(entryText);
-  }
-  std::sort(coveredWide.begin(), coveredWide.end());
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = CharacterLength(text, at, tab.Encoding);
-    const std::string_view character = text.substr(at, length);
-    const bool known = length == 1
-                           ? covered[static_cast<unsigned char>(character[0])]
-                           : std::binary_search(coveredWide.begin(), coveredWide.end(), character);
-    if (!known) return std::string(character);
-    at += length;
-  }
-  return std::nullopt;
+  std::optional<std::string> missing;
+  ForEachCharacterEntry(tab, text, [&](std::string_view character, int n, std::size_t) {
+    if (n == 0) missing = std::string(character);
+    return n != 0;
+  });
+  return missing;
 }
 
 // ---- relative search ---------------------------------------------------------------------------

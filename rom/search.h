@@ -39,8 +39,10 @@ std::vector<std::uint32_t> FindAllBytes(const std::uint8_t* data, std::uint32_t 
 // a lowercase digit counts 0, a last odd character is ignored); otherwise the text, in the table's
 // encoding, encoded through the table's one-byte entries (EncodeText: keys in either letter case
 // give the same bytes), leaving out characters no entry covers (which the searches refuse first,
-// see UncoveredCharacter). Patterns longer than the prompt allows (long one-byte keys) are kept
-// whole.
+// see UncoveredCharacter). A text with a character that only a longer entry has as its whole text
+// (a kanji of a two-byte entry) is encoded character by character instead: each the key of the
+// first one-byte entry with that text, else of the first two-, three- or four-byte one. Patterns
+// longer than the prompt allows (long one-byte keys) are kept whole.
 std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode);
 
 // Cells selected on a hit: half the text's characters in hex mode, one per character otherwise
@@ -49,9 +51,10 @@ std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode);
 std::uint32_t FindSelectionLength(std::string_view text, bool hexMode,
                                   TextEncoding encoding = TextEncoding::Cp1250);
 
-// The first character of a table text that no one-byte entry has as its whole text, as its bytes
-// in the table's encoding (a whole UTF-8 character in a UTF-8 table): the pattern would leave it
-// out and so find other bytes than the user asked for. Nothing when every character is covered.
+// The first character of a table text that no entry of any key length has as its whole text, as
+// its bytes in the table's encoding (a whole UTF-8 character in a UTF-8 table): the pattern would
+// leave it out and so find other bytes than the user asked for. Nothing when every character is
+// covered.
 std::optional<std::string> UncoveredCharacter(const Tab& tab, std::string_view text);
 
 // ---- relative search ---------------------------------------------------------------------------

@@ -48,8 +48,8 @@ inline constexpr Message kLinesLeftOutText{
 
 // The refusal of a search text the table cannot encode; "%1": the character.
 inline constexpr Message kUncoveredCharacterText{
-    "Tablica nie ma jednobajtowego wpisu dla znaku \"%1\": tekstu nie szukano.",
-    "The table has no one-byte entry for the character \"%1\": the text was not searched for.",
+    "Tablica nie ma wpisu dla znaku \"%1\": tekstu nie szukano.",
+    "The table has no entry for the character \"%1\": the text was not searched for.",
 };
 
 // After a relative search with more hits than the 31 the window keeps; "%1": how many in all.

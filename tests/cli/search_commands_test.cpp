@@ -186,7 +186,7 @@ TEST_F(SearchCommands, FindRefusesATextTheTableCannotEncode) {
     EXPECT_EQ(o.status, kExitFailure);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "vexil-cli: " + (folder_ / c.named).string() +
-                         ": The table has no one-byte entry for the character \"" + c.character +
+                         ": The table has no entry for the character \"" + c.character +
                          "\": the text was not searched for.\n");
   }
   // Hex digits need no table, and the built-in table covers every character from 13h.

@@ -87,14 +87,17 @@ TEST_F(JapaneseTableCommands, FindTakesTheArgumentIntoTheTablesEncoding) {
     std::string out, err;
   };
   const std::string refusal =
-      "vexil-cli: " + Table() + ": The table has no one-byte entry for the character \"";
+      "vexil-cli: " + Table() + ": The table has no entry for the character \"";
   const Case cases[] = {
       {"Ascii", "AB", Encoding::Utf8, kExitSuccess, "000000\t0\n", ""},
       {"Katakana", katakana_, Encoding::Utf8, kExitSuccess, "000002\t2\n", ""},
       {"KatakanaAfterAscii", "B" + katakana_, Encoding::Utf8, kExitSuccess, "000001\t1\n", ""},
-      // A kanji has a two-byte entry only: the search through one-byte entries refuses it whole.
-      {"Kanji", kanji_, Encoding::Utf8, kExitFailure, "",
-       refusal + kanji_ + "\": the text was not searched for.\n"},
+      // A kanji has a two-byte entry only: it is searched for by that entry's key.
+      {"Kanji", kanji_, Encoding::Utf8, kExitSuccess, "000003\t3\n", ""},
+      {"KatakanaAndKanji", katakana_ + kanji_, Encoding::Utf8, kExitSuccess, "000002\t2\n", ""},
+      // A character no entry has is refused whole.
+      {"Snowman", kanji_ + "\xE2\x98\x83", Encoding::Utf8, kExitFailure, "",
+       refusal + "\xE2\x98\x83\": the text was not searched for.\n"},
       {"AsciiOnWindows1250", "AB", Encoding::Cp1250, kExitSuccess, "000000\t0\n", ""},
       // "ł" typed on a Windows-1250 terminal: the table has no entry for it, named in its bytes.
       {"PolishLetterOnWindows1250", "A\xB3", Encoding::Cp1250, kExitFailure, "",
@@ -165,7 +168,7 @@ TEST(Windows1250TableCommands, AUtf8ArgumentIsTakenIntoTheTablesCodePage) {
   const Outcome kanji = RunCli({"find", rom, "a漢"});
   EXPECT_EQ(kanji.status, kExitFailure);
   EXPECT_EQ(kanji.err, "vexil-cli: " + (scratch / "gra.tbl").string() +
-                           ": The table has no one-byte entry for the character \"漢\": the text "
+                           ": The table has no entry for the character \"漢\": the text "
                            "was not searched for.\n");
   // The relative search takes Windows-1250 codes of its letters: one it lacks is a usage error,
   // not a letter dropped.

@@ -204,11 +204,17 @@ INSTANTIATE_TEST_SUITE_P(
         UncoveredCase{"KanaBytesInCp1250", {{"b1", "\xE3\x81\x82"}}, "\xE3\x81\x82", "\xE3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UncoveredCharacter, OnlyOneByteEntriesCount) {
+TEST(UncoveredCharacter, AnEntryOfAnyLengthWhoseWholeTextItIsCovers) {
   Tab tab = OneByteTable({{"41", "A"}});
   tab.Keys2[0] = "8140";
   tab.Texts2[0] = "B";
+  tab.Keys3[0] = "01|$02|$03";
+  tab.Texts3[0] = "CD";  // two characters: covers neither
   tab.Counts[1] = 1;
+  tab.Counts[2] = 1;
+  EXPECT_EQ(UncoveredCharacter(tab, "AB"), std::nullopt);
+  EXPECT_EQ(UncoveredCharacter(tab, "ABC"), "C");
+  tab.Counts[1] = 0;  // out of force
   EXPECT_EQ(UncoveredCharacter(tab, "AB"), "B");
   // The built-in table's entries in use cover the codes 19 to EB, and nothing else
   Tab ascii;
@@ -293,15 +299,23 @@ TEST(FindPattern, FindsKanaThroughAUtf8TableWithLowercaseKeys) {
   EXPECT_EQ(state.FindPattern(image.rom(), tab, word, false), 4u);
   EXPECT_EQ(FindSelectionLength(word, false, tab.Encoding), 3u);
   EXPECT_EQ(UncoveredCharacter(tab, word), std::nullopt);
-  // A kanji is a two-byte entry: the pattern search takes one-byte entries only, so it is refused
-  // and named whole
+  // A kanji is a two-byte entry: a text with one is encoded character by character, the kanji
+  // by its two-byte key (written "8b40")
   std::string kanji;
   for (const fixtures::TableEntry& e : fixture.entries) {
     if (e.key == "8b40") kanji = e.text;
   }
   ASSERT_EQ(kanji.size(), 3u);
-  EXPECT_EQ(UncoveredCharacter(tab, word + kanji), kanji);
-  EXPECT_EQ(state.FindPattern(image.rom(), tab, word + kanji, false), image.rom().RomSize());
+  const Image more({0x00, 0xB3, 0x8B, 0x40, 0x00, 0xB3, 0x8B, 0x40, 0xB1, 0x00});
+  EXPECT_EQ(UncoveredCharacter(tab, word + kanji), std::nullopt);
+  EXPECT_EQ(PatternHexText(tab, "\xEF\xBD\xB3" + kanji + "\xEF\xBD\xB1", false), "B38B40B1");
+  state.SearchStart = 0;
+  EXPECT_EQ(state.FindPattern(more.rom(), tab, "\xEF\xBD\xB3" + kanji + "\xEF\xBD\xB1", false), 5u);
+  EXPECT_EQ(FindSelectionLength("\xEF\xBD\xB3" + kanji + "\xEF\xBD\xB1", false, tab.Encoding), 3u);
+  // A character no entry has is still refused, named whole.
+  const std::string missing = "\xE2\x98\x83";  // ☃
+  EXPECT_EQ(UncoveredCharacter(tab, kanji + missing), missing);
+  EXPECT_EQ(state.FindPattern(more.rom(), tab, kanji + missing, false), more.rom().RomSize());
 }
 
 TEST(FindPattern, LowercaseOneByteKeysFindTheirBytes) {

@@ -289,7 +289,7 @@ TEST_F(TForm1Search, ATextTheTableCannotEncodeIsRefusedAndSearchesNothing) {
   const QString status = Form().StatusText(0);
   const auto expectRefusal = [this](const QString& character) {
     script_.ExpectMessageBox(
-        QStringLiteral("Tablica nie ma jednobajtowego wpisu dla znaku \"%1\": tekstu nie szukano.")
+        QStringLiteral("Tablica nie ma wpisu dla znaku \"%1\": tekstu nie szukano.")
             .arg(character),
         QMessageBox::Ok,
         [](const MessageRequest& request) { EXPECT_EQ(request.caption, QStringLiteral("Błąd!")); });

@@ -238,6 +238,21 @@ TEST_F(TForm1Scripts, TheSearchPromptFindsAKanaText) {
   EXPECT_EQ(Hex().Selection(), (GridRect{6, 0, 8, 0}));
 }
 
+TEST_F(TForm1Scripts, TheSearchPromptFindsKanjiOfTwoByteEntries) {
+  // 丂 七 (81 42, 81 43) stand in row 0 after two other kanji; row 1 holds nothing like them.
+  OpenWith(fixtures::JapaneseTable(), kJapaneseRows);
+  script_.ExpectModal(QStringLiteral("FDialog"), [this](QDialog& form) {
+    return AnswerAsUser(form, [this](QDialog&) {
+      TypeText(fDialog_->FindText, QStringLiteral("丂七"));
+      QTest::mouseClick(fDialog_->BFind, Qt::LeftButton);
+    });
+  });
+  Item("ZnajdtAltF1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Form().CursorOffset(), 0x08u);
+  EXPECT_EQ(Hex().Selection(), (GridRect{8, 0, 9, 0}));  // a cell a character
+}
+
 TEST_F(TForm1Scripts, APolishWindows1250TableBehavesAsItAlwaysDid) {
   const TableFixture polish = fixtures::PolishCp1250Table();
   // "Łódź się" and "żółw": ź and ż in their slots, the dictionary entry E0 E1.
