@@ -472,43 +472,44 @@ std::optional<std::size_t> EntryOfCharacter(const Tab& tab, int n, std::string_v
   return std::nullopt;
 }
 
-// Calls f(character, n, slot) for each character of the text with the entry that writes it: the
-// first one-byte entry whose text it is, else the first of two, three or four bytes; n is 0 when
-// none does. Stops where f gives false.
-template <class F>
-void ForEachCharacterEntry(const Tab& tab, std::string_view text, F&& f) {
+// A search text resolved character by character, each to the first one-byte entry whose whole
+// text it is, else the first of two, three or four bytes: the first character none has, or the
+// pattern.
+struct ResolvedText {
+  std::optional<std::string> missing;
+  bool longer = false;  // a character takes a longer entry: the pattern is `digits`
+  std::string digits;   // the entries' keys, in the text's order
+};
+
+ResolvedText Resolve(const Tab& tab, std::string_view text) {
+  ResolvedText out;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = CharacterLength(text, at, tab.Encoding);
     const std::string_view character = text.substr(at, length);
     int n = 0;
-    std::size_t slot = 0;
-    for (int m = 1; m <= 4 && n == 0; ++m) {
-      if (const auto k = EntryOfCharacter(tab, m, character)) {
-        n = m;
-        slot = *k;
-      }
+    std::optional<std::size_t> slot;
+    while (!slot && n < 4) slot = EntryOfCharacter(tab, ++n, character);
+    if (!slot) {
+      out.missing = std::string(character);
+      return out;
     }
-    if (!f(character, n, slot)) return;
+    out.longer = out.longer || n > 1;
+    out.digits += PlainKeyOf(MatchKeyOf(tab.Keys(n)[*slot]));
     at += length;
   }
+  return out;
+}
+
+// Texts that one-byte entries cover go through EncodeText, as they always did.
+std::string PatternOf(const Tab& tab, std::string_view text, const ResolvedText& resolved) {
+  return resolved.longer ? resolved.digits : EncodeText(tab, text);
 }
 
 }  // namespace
 
 std::string PatternHexText(const Tab& tab, std::string_view text, bool hexMode) {
   if (hexMode) return std::string(text);
-  bool longer = false;
-  ForEachCharacterEntry(tab, text, [&](std::string_view, int n, std::size_t) {
-    longer = longer || n > 1;
-    return true;
-  });
-  if (!longer) return EncodeText(tab, text);
-  std::string digits;
-  ForEachCharacterEntry(tab, text, [&](std::string_view, int n, std::size_t slot) {
-    if (n > 0) digits += PlainKeyOf(MatchKeyOf(tab.Keys(n)[slot]));
-    return true;
-  });
-  return digits;
+  return PatternOf(tab, text, Resolve(tab, text));
 }
 
 std::uint32_t FindSelectionLength(std::string_view text, bool hexMode, TextEncoding encoding) {
@@ -516,12 +517,7 @@ std::uint32_t FindSelectionLength(std::string_view text, bool hexMode, TextEncod
 }
 
 std::optional<std::string> UncoveredCharacter(const Tab& tab, std::string_view text) {
-  std::optional<std::string> missing;
-  ForEachCharacterEntry(tab, text, [&](std::string_view character, int n, std::size_t) {
-    if (n == 0) missing = std::string(character);
-    return n != 0;
-  });
-  return missing;
+  return Resolve(tab, text).missing;
 }
 
 // ---- relative search ---------------------------------------------------------------------------
@@ -634,8 +630,10 @@ std::string PointerText(std::uint32_t offset) {
 std::uint32_t SearchState::FindPattern(const RomImage& rom, const Tab& tab, std::string_view text,
                                        bool hexMode) {
   std::uint32_t found = rom.RomSize();
-  if (hexMode || !UncoveredCharacter(tab, text)) {
-    const std::vector<std::uint8_t> pattern = HexPairBytes(PatternHexText(tab, text, hexMode));
+  const ResolvedText resolved = hexMode ? ResolvedText{} : Resolve(tab, text);
+  if (!resolved.missing) {
+    const std::vector<std::uint8_t> pattern =
+        HexPairBytes(hexMode ? std::string(text) : PatternOf(tab, text, resolved));
     found = FindBytes(rom.RomData(), rom.RomSize(), SearchStart, pattern.data(), pattern.size());
   }
   // The text may be LastSearchText itself (F3); assign copes with that.

@@ -137,6 +137,7 @@ void ConvertTableToUtf8(Tab& tab);
 // Windows-1250 record that lacks one of its characters converted to UTF-8 first. Ill-formed UTF-8
 // is kept as its bytes.
 std::string TextForTable(Tab& tab, std::string_view utf8);
+
 // Installs the built-in table into the record: the one-byte slots 19 to 255 get their own code as
 // key and the Windows-1250 character of that code as text (in UTF-8 when the record is UTF-8), the
 // one-byte count becomes 236 and the table file is forgotten. Nothing else of the record changes.
