@@ -195,13 +195,21 @@ void StringGrid::CheckCell(int col, int row, const char* what) const {
                           std::to_string(rowCount_));
 }
 
-const QString& StringGrid::Cell(int col, int row) const {
+QString StringGrid::Cell(int col, int row) const {
   CheckCell(col, row, "Cell");
-  return cells_[Index(col, row)];
+  return cellSource_ ? cellSource_(col, row) : cells_[Index(col, row)];
+}
+
+void StringGrid::CheckStored(const char* what) const {
+  if (cellSource_) {
+    throw std::logic_error(std::string("StringGrid::") + what +
+                           ": the grid's texts come from its cell source");
+  }
 }
 
 void StringGrid::SetCell(int col, int row, const QString& text) {
   CheckCell(col, row, "SetCell");
+  CheckStored("SetCell");
   cells_[Index(col, row)] = text;
   InvalidateCell(col, row);
 }
@@ -209,6 +217,7 @@ void StringGrid::SetCell(int col, int row, const QString& text) {
 void StringGrid::ClearCol(int col) {
   if (!Contains(colCount_, col))
     throw std::out_of_range("StringGrid: no column " + std::to_string(col));
+  CheckStored("ClearCol");
   for (int row = 0; row < rowCount_; ++row) cells_[Index(col, row)].clear();
   if (rowCount_ > 0) {
     const QRect top = CellRect(col, 0);
@@ -217,7 +226,13 @@ void StringGrid::ClearCol(int col) {
 }
 
 void StringGrid::ClearCells() {
+  CheckStored("ClearCells");
   for (QString& text : cells_) text.clear();
+  Invalidate();
+}
+
+void StringGrid::SetCellSource(CellSource source) {
+  cellSource_ = std::move(source);
   Invalidate();
 }
 
@@ -341,6 +356,16 @@ void StringGrid::SetOnDrawCell(DrawCellHandler handler) {
   Invalidate();
 }
 
+void StringGrid::SetOnDrawRow(DrawRowHandler handler) {
+  onDrawRow_ = std::move(handler);
+  Invalidate();
+}
+
+void StringGrid::SetOnPaintOverlay(PaintOverlayHandler handler) {
+  onPaintOverlay_ = std::move(handler);
+  Invalidate();
+}
+
 // --- mark surface and repaint bookkeeping ----------------------------------------------------
 
 void StringGrid::DrawMarkRect(const QRect& rect, const QColor& color) {
@@ -373,6 +398,19 @@ void StringGrid::InvalidateCell(int col, int row) {
   viewport()->update(CellRect(col, row));
 }
 
+void StringGrid::InvalidateRows(int firstRow, int lastRow) {
+  DropMarks();
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, rowCount_ - 1);
+  if (firstRow > lastRow) return;
+  viewport()->update(
+      QRect(-ScrollX(), firstRow * rowHeight_, TotalWidth(), (lastRow - firstRow + 1) * rowHeight_));
+}
+
+void StringGrid::InvalidateCells(int col, int row) {
+  InvalidateCell(col, row);
+}
+
 // --- painting --------------------------------------------------------------------------------
 
 void StringGrid::paintEvent(QPaintEvent* event) {
@@ -388,11 +426,28 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     const QPoint firstCell = NearestCell(QPoint(std::max(bounds.left(), 0), 0));
     // Row by row, left to right: draw-cell handlers may count on that order.
     for (int row = firstRow; row <= lastRow; ++row) {
+      int first = -1;
+      int last = -1;
       for (int col = firstCell.x(); col < colCount_; ++col) {
         const QRect rect = CellRect(col, row);
         if (rect.left() > bounds.right()) break;
         if (rect.isEmpty() || !region.intersects(rect)) continue;
-        PaintCell(painter, col, row, rect);
+        if (onDrawRow_) {
+          painter.fillRect(rect, CellBackground(StateOf(col, row)));
+          if (first < 0) first = col;
+          last = col;
+        } else {
+          PaintCell(painter, col, row, rect);
+        }
+      }
+      if (first < 0) continue;
+      const QRect rowRect = CellRect(first, row).united(CellRect(last, row));
+      painter.save();
+      painter.setPen(textColor_);
+      onDrawRow_(row, first, last, rowRect, painter);
+      painter.restore();
+      if (hasFocus() && current_.y() == row && current_.x() >= first && current_.x() <= last) {
+        PaintFocusFrame(painter, CellRect(current_.x(), row));
       }
     }
   }
@@ -406,12 +461,23 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), mark.color);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), mark.color);
   }
+  if (onPaintOverlay_) {
+    painter.save();
+    painter.setClipRegion(region);
+    onPaintOverlay_(painter);
+    painter.restore();
+  }
 }
 
-void StringGrid::PaintCell(QPainter& painter, int col, int row, const QRect& rect) {
+CellState StringGrid::StateOf(int col, int row) const {
   CellState state;
   state.selected = IsSelected(col, row);
   state.focused = hasFocus() && current_ == QPoint(col, row);
+  return state;
+}
+
+void StringGrid::PaintCell(QPainter& painter, int col, int row, const QRect& rect) {
+  const CellState state = StateOf(col, row);
   if (onDrawCell_) {
     painter.save();
     onDrawCell_(col, row, rect, state, painter);
@@ -421,17 +487,23 @@ void StringGrid::PaintCell(QPainter& painter, int col, int row, const QRect& rec
     painter.setPen(state.selected && !state.focused
                        ? palette().color(QPalette::Active, QPalette::HighlightedText)
                        : textColor_);
-    DrawCellText(painter, rect, cells_[Index(col, row)]);
+    if (cellSource_) {
+      DrawCellText(painter, rect, cellSource_(col, row));
+    } else {
+      DrawCellText(painter, rect, cells_[Index(col, row)]);
+    }
   }
-  if (state.focused) {
-    // Drawn by hand: styles draw PE_FrameFocusRect only after keyboard navigation, and the
-    // current cell must show after a click too.
-    painter.save();
-    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::WindowText), 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
-    painter.restore();
-  }
+  if (state.focused) PaintFocusFrame(painter, rect);
+}
+
+void StringGrid::PaintFocusFrame(QPainter& painter, const QRect& rect) const {
+  // Drawn by hand: styles draw PE_FrameFocusRect only after keyboard navigation, and the
+  // current cell must show after a click too.
+  painter.save();
+  painter.setPen(QPen(palette().color(QPalette::Active, QPalette::WindowText), 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  painter.restore();
 }
 
 void StringGrid::resizeEvent(QResizeEvent* event) {

@@ -67,6 +67,18 @@ class StringGrid : public QAbstractScrollArea {
   // Called after the grid's own handling for a key that types text. Enter, Backspace and Escape
   // type "\r", "\b" and "\x1b".
   using KeyPressHandler = std::function<void(const QString& text)>;
+  // The text of a cell, for a grid whose texts live elsewhere (the window's page). Called only
+  // for cells inside the grid, and while painting only for the cells being repainted.
+  using CellSource = std::function<QString(int col, int row)>;
+  // Draws the cells firstCol to lastCol of a row, the part of the row being repainted, in one go.
+  // rowRect is the union of their CellRects. Their backgrounds are filled already (CellBackground
+  // of each cell's state), the pen is the text colour and the font the grid's; the painter's
+  // state is restored afterwards and the focus frame drawn over the focused cell.
+  using DrawRowHandler = std::function<void(int row, int firstCol, int lastCol,
+                                            const QRect& rowRect, QPainter& painter)>;
+  // Draws over everything else at the end of each paint, in viewport() coordinates, clipped to the
+  // region being repainted.
+  using PaintOverlayHandler = std::function<void(QPainter& painter)>;
 
   explicit StringGrid(QWidget* parent = nullptr);
   ~StringGrid() override;
@@ -96,10 +108,16 @@ class StringGrid : public QAbstractScrollArea {
   // --- cells ---------------------------------------------------------------------------------
   // Out-of-range cells throw std::out_of_range. Setting a cell always repaints it, also with an
   // unchanged text, as the window's drawing relies on.
-  const QString& Cell(int col, int row) const;
+  // While a cell source is set, Cell() gives the source's text and the stored texts stay aside
+  // untouched; SetCell, ClearCol and ClearCells then throw std::logic_error, since what they store
+  // would never show. An empty function goes back to the stored texts. Either way the whole grid
+  // is repainted.
+  QString Cell(int col, int row) const;
   void SetCell(int col, int row, const QString& text);
   void ClearCol(int col);  // every row of the column becomes empty
   void ClearCells();
+  void SetCellSource(CellSource source);
+  bool HasCellSource() const { return static_cast<bool>(cellSource_); }
 
   // --- selection -----------------------------------------------------------------------------
   QPoint Anchor() const { return anchor_; }
@@ -138,9 +156,18 @@ class StringGrid : public QAbstractScrollArea {
   int MarkCount() const { return static_cast<int>(marks_.size()); }
   // Repaints everything and removes the marks.
   void Invalidate();
+  // Repaint only these rows (clamped to the grid) or this cell, and remove the marks: for a
+  // refresh from a cell source that knows what changed. A cell outside the grid repaints nothing
+  // but still removes the marks.
+  void InvalidateRows(int firstRow, int lastRow);
+  void InvalidateCells(int col, int row);
 
   // --- events --------------------------------------------------------------------------------
+  // Each of the three drawing handlers repaints the whole grid when set. A row painter takes the
+  // place of the draw-cell handler and of the default text drawing while it is set.
   void SetOnDrawCell(DrawCellHandler handler);
+  void SetOnDrawRow(DrawRowHandler handler);
+  void SetOnPaintOverlay(PaintOverlayHandler handler);
   void SetOnSelectCell(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
   void SetOnKeyDown(KeyDownHandler handler) { onKeyDown_ = std::move(handler); }
   void SetOnKeyPress(KeyPressHandler handler) { onKeyPress_ = std::move(handler); }
@@ -169,6 +196,7 @@ class StringGrid : public QAbstractScrollArea {
 
   std::size_t Index(int col, int row) const;
   void CheckCell(int col, int row, const char* what) const;
+  void CheckStored(const char* what) const;  // no cell source set
   int TotalWidth() const { return colLefts_.back(); }
   QSize ViewportSize() const;
   int ScrollX() const;
@@ -189,7 +217,9 @@ class StringGrid : public QAbstractScrollArea {
   QPoint ClampToGrid(QPoint cell) const;
   bool NavigationTarget(int key, Qt::KeyboardModifiers modifiers, QPoint& target) const;
 
+  CellState StateOf(int col, int row) const;
   void PaintCell(QPainter& painter, int col, int row, const QRect& rect);
+  void PaintFocusFrame(QPainter& painter, const QRect& rect) const;
 
   int colCount_ = 0;
   int rowCount_ = 0;
@@ -214,7 +244,10 @@ class StringGrid : public QAbstractScrollArea {
   std::vector<Mark> marks_;
   QRect marksBounds_;
 
+  CellSource cellSource_;
   DrawCellHandler onDrawCell_;
+  DrawRowHandler onDrawRow_;
+  PaintOverlayHandler onPaintOverlay_;
   SelectCellHandler onSelectCell_;
   KeyDownHandler onKeyDown_;
   KeyPressHandler onKeyPress_;

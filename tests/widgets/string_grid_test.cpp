@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -780,6 +781,260 @@ TEST_F(GridTest, MarkDrawnFromAnotherGridsPaint) {
   grid->SetCell(1, 0, QStringLiteral("41"));
   Settle();
   ExpectFrame(OnScreen(text), Qt::red, Qt::white);
+}
+
+// --- cell source, row painter, overlay ------------------------------------------------------
+
+// A page whose texts live outside the grid, as the window's hex page does: "cCrR" per cell, and
+// a log of the cells asked for.
+class SourceTest : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    grid->SetCellSource([this](int col, int row) {
+      asked.emplace_back(col, row);
+      return QStringLiteral("c%1r%2").arg(col).arg(row);
+    });
+    Settle();
+    asked.clear();
+  }
+  std::vector<QPoint> asked;
+};
+
+TEST_F(SourceTest, CellGivesTheSourcesTextAndStoringIsRefused) {
+  EXPECT_EQ(grid->Cell(3, 2), u"c3r2");
+  EXPECT_TRUE(grid->HasCellSource());
+  EXPECT_THROW(static_cast<void>(grid->Cell(16, 0)), std::out_of_range);
+  EXPECT_THROW(static_cast<void>(grid->Cell(0, -1)), std::out_of_range);
+  EXPECT_THROW(grid->SetCell(3, 2, QStringLiteral("x")), std::logic_error);
+  EXPECT_THROW(grid->SetCell(16, 0, QStringLiteral("x")), std::out_of_range)
+      << "a cell outside the grid is still out of range";
+  EXPECT_THROW(grid->ClearCol(0), std::logic_error);
+  EXPECT_THROW(grid->ClearCells(), std::logic_error);
+}
+
+TEST_F(SourceTest, ClearingTheSourceBringsTheStoredTextsBack) {
+  grid->SetCellSource({});
+  grid->SetCell(3, 2, QStringLiteral("A5"));
+  grid->SetCellSource([](int, int) { return QStringLiteral("00"); });
+  EXPECT_EQ(grid->Cell(3, 2), u"00");
+  grid->SetCellSource({});
+  EXPECT_FALSE(grid->HasCellSource());
+  EXPECT_EQ(grid->Cell(3, 2), u"A5");
+  EXPECT_EQ(grid->Cell(4, 2), u"");
+  grid->SetCell(4, 2, QStringLiteral("B6"));
+  EXPECT_EQ(grid->Cell(4, 2), u"B6");
+}
+
+TEST_F(SourceTest, TheSourcesTextsAreDrawnAsStoredOnesAre) {
+  // A twin grid with the same texts stored, cached and clipped texts included.
+  auto* twin = new StringGrid(&window);
+  twin->SetColCount(16);
+  twin->SetRowCount(16);
+  twin->SetDefaultColWidth(18);
+  twin->SetBackgroundColor(Qt::white);
+  twin->SetTextColor(Qt::black);
+  twin->setGeometry(grid->geometry().translated(0, grid->height() + 10));
+  twin->show();
+  for (const bool cached : {false, true}) {
+    grid->SetCacheTexts(cached);
+    twin->SetCacheTexts(cached);
+    grid->SetSelection({1, 1}, {2, 1});
+    twin->SetSelection({1, 1}, {2, 1});
+    for (int row = 0; row < 16; ++row) {
+      for (int col = 0; col < 16; ++col) twin->SetCell(col, row, grid->Cell(col, row));
+    }
+    Settle();
+    EXPECT_EQ(grid->grab().toImage(), twin->grab().toImage()) << "cached: " << cached;
+  }
+  grid->SetCellSource({});
+  Settle();
+  EXPECT_NE(grid->grab().toImage(), twin->grab().toImage()) << "the empty stored cells show";
+}
+
+TEST_F(SourceTest, OnlyTheInvalidatedCellsAreAskedFor) {
+  grid->InvalidateCells(5, 3);
+  Settle();
+  EXPECT_THAT(asked, ElementsAre(QPoint(5, 3)));
+
+  struct RowsCase {
+    int first;
+    int last;
+    int expectedFirst;
+    int expectedLast;  // below expectedFirst: nothing repainted
+  };
+  for (const RowsCase& c : {RowsCase{2, 3, 2, 3}, RowsCase{-5, 0, 0, 0}, RowsCase{14, 99, 14, 15},
+                            RowsCase{20, 30, 0, -1}, RowsCase{3, 2, 0, -1}}) {
+    asked.clear();
+    grid->InvalidateRows(c.first, c.last);
+    Settle();
+    std::vector<QPoint> expected;
+    for (int row = c.expectedFirst; row <= c.expectedLast; ++row) {
+      for (int col = 0; col < 16; ++col) expected.emplace_back(col, row);
+    }
+    EXPECT_EQ(asked, expected) << "rows " << c.first << " to " << c.last;
+  }
+
+  asked.clear();
+  grid->InvalidateCells(16, 0);
+  grid->InvalidateCells(-1, -1);
+  Settle();
+  EXPECT_THAT(asked, IsEmpty()) << "cells outside the grid repaint nothing";
+}
+
+TEST_F(GridTest, PartialRepaintsRemoveTheMarks) {
+  for (const auto& invalidate : std::vector<std::function<void()>>{
+           [&] { grid->InvalidateRows(15, 15); }, [&] { grid->InvalidateCells(15, 15); },
+           [&] { grid->InvalidateCells(99, 99); }, [&] { grid->InvalidateRows(30, 40); }}) {
+    grid->DrawMarkRect(kMark, Qt::red);
+    Settle();
+    ASSERT_EQ(grid->MarkCount(), 1);
+    invalidate();
+    Settle();
+    EXPECT_EQ(grid->MarkCount(), 0);
+    ExpectFrame(OnScreen(*grid), Qt::white, Qt::white);
+  }
+}
+
+struct DrawnRow {
+  int row;
+  int first;
+  int last;
+  QRect rect;
+
+  friend bool operator==(const DrawnRow&, const DrawnRow&) = default;
+  friend void PrintTo(const DrawnRow& d, std::ostream* out) {
+    *out << "row " << d.row << " cells " << d.first << " to " << d.last;
+  }
+};
+
+class RowPainterTest : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    grid->SetOnDrawCell([this](int col, int row, const QRect&, CellState, QPainter&) {
+      ADD_FAILURE() << "draw-cell handler called for " << col << ", " << row;
+    });
+    grid->SetOnDrawRow([this](int row, int first, int last, const QRect& rect, QPainter& p) {
+      rows.push_back({row, first, last, rect});
+      pens.push_back(p.pen().color());
+      if (fill.isValid()) p.fillRect(rect, fill);
+      p.setPen(Qt::red);  // restored before the next row
+    });
+    Settle();
+    rows.clear();
+    pens.clear();
+  }
+  DrawnRow Row(int row, int first, int last) const {
+    return {row, first, last, grid->CellRect(first, row).united(grid->CellRect(last, row))};
+  }
+  std::vector<DrawnRow> rows;
+  std::vector<QColor> pens;
+  QColor fill;
+};
+
+TEST_F(RowPainterTest, EachRepaintedRowIsDrawnOnceWithItsRepaintedCells) {
+  grid->Invalidate();
+  Settle();
+  std::vector<DrawnRow> expected;
+  for (int row = 0; row < 16; ++row) expected.push_back(Row(row, 0, 15));
+  EXPECT_EQ(rows, expected);
+  EXPECT_THAT(pens, ::testing::Each(QColor(Qt::black))) << "the pen is the text colour";
+
+  rows.clear();
+  grid->InvalidateCells(5, 3);
+  Settle();
+  EXPECT_THAT(rows, ElementsAre(Row(3, 5, 5)));
+
+  rows.clear();
+  grid->InvalidateRows(14, 20);
+  Settle();
+  EXPECT_THAT(rows, ElementsAre(Row(14, 0, 15), Row(15, 0, 15)));
+
+  rows.clear();
+  grid->SetSelection({2, 4}, {3, 5});  // from (0, 0): that cell and four new ones
+  Settle();
+  EXPECT_THAT(rows, ElementsAre(Row(0, 0, 0), Row(4, 2, 3), Row(5, 2, 3)));
+}
+
+TEST_F(RowPainterTest, BackgroundsComeFirstAndTheFocusFrameLast) {
+  grid->SetSelection({1, 1}, {3, 1});
+  grid->Invalidate();
+  Settle();
+  const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
+  QImage image = Image();
+  EXPECT_EQ(image.pixelColor(grid->CellRect(1, 1).center()), highlight);
+  EXPECT_EQ(image.pixelColor(grid->CellRect(2, 1).center()), highlight);
+  EXPECT_EQ(image.pixelColor(grid->CellRect(4, 1).center()), QColor(Qt::white));
+
+  // Whatever the handler draws, the focused cell gets its frame over it.
+  fill = Qt::green;
+  Focus();
+  grid->SetCurrentCell(4, 2);
+  grid->Invalidate();
+  Settle();
+  image = Image();
+  const QRect focused = grid->CellRect(4, 2);
+  int framed = 0;
+  for (int x = focused.left(); x <= focused.right(); ++x)
+    framed += image.pixelColor(x, focused.top()) != QColor(Qt::green);
+  EXPECT_GT(framed, 3);
+  const QRect other = grid->CellRect(6, 2);
+  for (int x = other.left(); x <= other.right(); ++x)
+    EXPECT_EQ(image.pixelColor(x, other.top()), QColor(Qt::green)) << x;
+}
+
+TEST_F(RowPainterTest, ClearingTheRowPainterBringsTheCellsBack) {
+  int cells = 0;
+  grid->SetOnDrawCell([&](int, int, const QRect&, CellState, QPainter&) { ++cells; });
+  grid->SetOnDrawRow({});
+  Settle();
+  EXPECT_EQ(cells, 256);
+  EXPECT_THAT(rows, IsEmpty());
+}
+
+class OverlayTest : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    grid->SetOnPaintOverlay([this](QPainter& p) {
+      clips.push_back(p.hasClipping() ? p.clipRegion() : QRegion());
+      p.fillRect(grid->viewport()->rect(), color);
+    });
+    Settle();
+    clips.clear();
+  }
+  std::vector<QRegion> clips;
+  QColor color = Qt::blue;
+};
+
+TEST_F(OverlayTest, DrawsOverEverythingOncePerPaint) {
+  grid->DrawMarkRect(kMark, Qt::red);
+  grid->SetCell(0, 0, QStringLiteral("WW"));
+  grid->SetSelection({1, 1}, {2, 2});
+  Settle();
+  ASSERT_EQ(clips.size(), 1u) << "one paint for the whole turn";
+  clips.clear();
+  grid->Invalidate();
+  Settle();
+  ASSERT_EQ(clips.size(), 1u);
+  const QImage image = Image();
+  for (const QPoint& p : {grid->CellRect(0, 0).center(), grid->CellRect(1, 1).center(),
+                          kMark.topLeft(), QPoint(grid->viewport()->width() - 1, 0)}) {
+    EXPECT_EQ(image.pixelColor(p), QColor(Qt::blue)) << p.x() << ", " << p.y();
+  }
+}
+
+TEST_F(OverlayTest, IsClippedToTheRepaintedRegion) {
+  color = Qt::yellow;
+  grid->InvalidateCells(5, 3);
+  Settle();
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0], QRegion(grid->CellRect(5, 3)));
+  const QImage screen = OnScreen(*grid);
+  EXPECT_EQ(screen.pixelColor(grid->CellRect(5, 3).center()), QColor(Qt::yellow));
+  EXPECT_EQ(screen.pixelColor(grid->CellRect(6, 3).center()), QColor(Qt::blue))
+      << "the cell beside it was not repainted";
 }
 
 }  // namespace
