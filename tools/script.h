@@ -176,6 +176,7 @@ struct ScriptEntry {
   struct LineStart {
     std::size_t at = 0;
     std::size_t line = 0;
+    bool escaped = false;  // the file has one "@" more before it
   };
   std::vector<LineStart> lines;
 };
@@ -213,6 +214,7 @@ class ScriptEncoder {
   struct Result {
     std::vector<std::uint8_t> bytes;
     std::string expected;  // what the dump writes for each entry or byte chosen, one after another
+    std::vector<std::uint32_t> sources;  // for each byte, where the text that wrote it begins
     std::optional<Fault> fault;
   };
 
@@ -253,6 +255,8 @@ struct PointerWrite {
   std::uint32_t at = 0;
   std::uint32_t oldValue = 0;
   std::uint32_t newValue = 0;
+  int width = 2;
+  ByteOrder order = ByteOrder::Little;
 };
 
 struct ScriptPlan {
