@@ -28,6 +28,10 @@ constexpr OptionSpec kFindOptions[] = {
 constexpr OptionSpec kPointerOptions[] = {{"first", 0, false}};
 constexpr OptionSpec kRelsearchOptions[] = {{"alphabet", 0, false}, kEncodingOption};
 constexpr OptionSpec kTableCheckOptions[] = {{"strict", 0, false}, kEncodingOption};
+// One list for both actions of script; RunScript refuses those of insert given to dump.
+constexpr OptionSpec kScriptOptions[] = {
+    {"pointers", 0, true}, {"end", 0, true},   {"space", 0, true}, {"fill", 0, true},
+    {"check", 0, false},   kOutputOption,      kTableOption,       kEncodingOption};
 
 const Subcommand kSubcommands[] = {
     {"decode", RunDecode, kDecodeOptions, 3, 3, kDecodeSummary, kDecodeHelp},
@@ -37,6 +41,7 @@ const Subcommand kSubcommands[] = {
     {"pointer", RunPointer, kPointerOptions, 2, 2, kPointerSummary, kPointerHelp},
     {"relsearch", RunRelsearch, kRelsearchOptions, 2, 2, kRelsearchSummary, kRelsearchHelp},
     {"table", RunTable, kTableCheckOptions, 1, 1, kTableSummary, kTableHelp},
+    {"script", RunScript, kScriptOptions, 2, 3, kScriptSummary, kScriptHelp},
 };
 
 std::string Lower(std::string_view text) {

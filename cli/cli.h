@@ -124,7 +124,7 @@ struct Subcommand {
 std::span<const Subcommand> Subcommands();
 
 // The handlers, one file each: decode.cpp, dump.cpp, insert.cpp, find.cpp (find and pointer),
-// relsearch.cpp, table.cpp.
+// relsearch.cpp, table.cpp, script.cpp (script dump and script insert).
 int RunDecode(const Args& args, Context& context);
 int RunDump(const Args& args, Context& context);
 int RunInsert(const Args& args, Context& context);
@@ -132,6 +132,7 @@ int RunFind(const Args& args, Context& context);
 int RunPointer(const Args& args, Context& context);
 int RunRelsearch(const Args& args, Context& context);
 int RunTable(const Args& args, Context& context);
+int RunScript(const Args& args, Context& context);
 
 // The whole program: `args` are the words after the program's name. Reports every error itself.
 int Run(std::span<const std::string> args, Context& context);

@@ -409,4 +409,246 @@ const Message kTableSharedText{
     "in the table.",
 };
 
+
+// --- script ------------------------------------------------------------------------------------
+
+const Message kScriptSummary{
+    "skrypt przez tablice wskaźników: zrzut tekstów i wstawienie tłumaczenia",
+    "a script through pointer tables: the strings dumped, a translation inserted",
+};
+
+const Message kScriptHelp{
+    R"(Użycie: vexil-cli script dump ROM --pointers OPIS [-t TABLICA] [--end HH[,HH...]] [-o PLIK]
+       vexil-cli script insert ROM SKRYPT --pointers OPIS [--space START-KONIEC]... [--check]
+                 [--fill HH] [-o PLIK] [-t TABLICA] [--end HH[,HH...]] [--encoding KOD]
+dump zapisuje skrypt tekstów, które wskazują tablice wskaźników: każdy tekst od miejsca, które
+wskazuje wskaźnik, do kodu końca włącznie, przez tablicę w formach zrzutu (<$HH>, <#tekst>,
+<!tekst>), za linią etykiety z numerem wskaźnika, jego adresem i adresem tekstu:
+  @12 at 0x1F024 -> 0x1F8A0
+  Ala ma kota.<$00>
+Tekst wskazywany przez kilka wskaźników jest zapisany raz, a jego etykieta podaje każdy z nich
+("@13 at 0x1F026, 40 at 0x1F070 -> 0x1F8C2"). Skrypt jest w kodowaniu tablicy, linie CR LF; tekst
+może ciągnąć się przez kilka linii (są łączone), linia "@#" to komentarz, a tekst zaczynający się
+od "@" zapisuje się jako "@@".
+insert koduje każdy tekst przez tablicę (formy zrzutu i zwykły tekst przez wpisy każdej długości,
+najmniej bajtów), sprawdza, że bajty czytają się z powrotem jako ten sam tekst, układa teksty
+w miejscu starych tekstów i w każdym zakresie --space, w kolejności skryptu, i zapisuje wskaźniki
+do nowych miejsc. Tekst taki, jak zrzucony, zostaje na swoim miejscu: niezmieniony skrypt daje
+ten sam ROM. Tekst bez miejsca (o ile bajtów go brakuje), znak bez wpisu, tekst, który czyta się
+inaczej, wskaźnik poza ROM-em: każdy problem jest podany z plikiem i linią, i nic nie jest
+zapisywane.
+
+OPIS: sam opis, gdy słowo zawiera "=", inaczej nazwa pliku opisu: jedna tablica wskaźników
+w linii (albo oddzielone ";"), słowa klucz=wartość, "#" zaczyna komentarz:
+  at=ADRES               adres pierwszego wskaźnika (wymagany)
+  count=N albo end=ADRES liczba wskaźników albo ostatni bajt tablicy
+  width=2|3|4            bajty wskaźnika (2)
+  order=little|big       kolejność bajtów (little)
+  stride=N               bajty od wskaźnika do następnego (szerokość)
+  map=linear|lorom|hirom linear: adres w pliku = wartość + base; lorom, hirom: Super Nintendo
+  base=LICZBA            dodawana do adresu, może być ujemna (0); GBA: base=-0x08000000
+  bank=HH                lorom i hirom ze wskaźnikami 2-bajtowymi: ich bank
+Liczby dziesiętnie, 0x..., $... lub ...h. Wskaźniki są numerowane od 0 przez kolejne tablice.
+Przykład: --pointers "at=0x1F000 count=200 width=4 base=-0x08000000"
+
+Opcje:
+  --pointers OPIS        tablice wskaźników (wymagane)
+  --end HH[,HH...]       kody końca, każdy z 1 do 4 bajtów (domyślnie kod "/" tablicy)
+  -t, --table PLIK       tablica znaków (domyślnie tablica obok ROM-u lub ASCII)
+  -o, --output PLIK      dump: skrypt do PLIK (inaczej na standardowe wyjście); insert: zmieniony
+                         obraz do PLIK, ROM zostaje bez zmian
+  --space START-KONIEC   insert: jeszcze jeden wolny zakres, KONIEC to jego ostatni bajt; można
+                         powtarzać
+  --fill HH              insert: HH w bajtach starych tekstów, których nie zajmuje już żaden
+                         tekst (domyślnie zostają, jakie były)
+  --check                insert: nic nie zapisuje, wypisuje stare i nowe miejsce i długość
+                         każdego tekstu oraz pozostałe miejsce
+  --encoding utf8|cp1250 insert: kodowanie tekstów w komunikatach
+  -h, --help             ten opis
+)",
+    R"(Usage: vexil-cli script dump ROM --pointers SPEC [-t TABLE] [--end HH[,HH...]] [-o FILE]
+       vexil-cli script insert ROM SCRIPT --pointers SPEC [--space START-END]... [--check]
+                 [--fill HH] [-o FILE] [-t TABLE] [--end HH[,HH...]] [--encoding ENC]
+dump writes the script of the strings that the pointer tables point at: each string from the
+place its pointer names up to and including its end code, through the table in the dump's forms
+(<$HH>, <#text>, <!text>), after a label line with the pointer's number, its offset and the
+string's offset:
+  @12 at 0x1F024 -> 0x1F8A0
+  Ala ma kota.<$00>
+A string that several pointers name is written once, and its label names each of them
+("@13 at 0x1F026, 40 at 0x1F070 -> 0x1F8C2"). The script is in the table's encoding, CR LF lines;
+a text may run over several lines (they are joined), a line "@#" is a comment, and a text that
+begins with "@" is written "@@".
+insert encodes every text through the table (the dump's forms, and plain text through entries of
+every length, the fewest bytes), checks that the bytes read back as the same text, lays the
+strings out in the old strings' space and in every --space range, in script order, and writes the
+pointers to the new places. A text left as dumped keeps its place: an unchanged script gives the
+same ROM. A string with no room (by how many bytes), a character no entry writes, a text that
+reads back otherwise, a pointer outside the ROM: each problem is named with its file and line,
+and nothing is written.
+
+SPEC: the description itself when the word holds "=", else the name of a description file: one
+pointer table a line (or separated by ";"), words key=value, "#" begins a comment:
+  at=OFFSET              the first pointer's offset (required)
+  count=N or end=OFFSET  the number of pointers, or the table's last byte
+  width=2|3|4            bytes per pointer (2)
+  order=little|big       byte order (little)
+  stride=N               bytes from one pointer to the next (the width)
+  map=linear|lorom|hirom linear: file offset = value + base; lorom, hirom: Super Nintendo
+  base=NUMBER            added to the address, may be negative (0); GBA: base=-0x08000000
+  bank=HH                lorom and hirom with 2-byte pointers: their bank
+Numbers decimal, 0x..., $... or ...h. Pointers are numbered from 0 through the tables in turn.
+Example: --pointers "at=0x1F000 count=200 width=4 base=-0x08000000"
+
+Options:
+  --pointers SPEC        the pointer tables (required)
+  --end HH[,HH...]       the end codes, 1 to 4 bytes each (default: the table's "/" code)
+  -t, --table FILE       the character table (default: the table beside the ROM, or ASCII)
+  -o, --output FILE      dump: the script to FILE (else standard output); insert: the changed
+                         image to FILE, the ROM stays as it is
+  --space START-END      insert: one more free range, END its last byte; may be repeated
+  --fill HH              insert: HH over the old strings' bytes that no string takes now
+                         (default: they keep what they held)
+  --check                insert: writes nothing, prints each string's old and new place and
+                         length and the space left
+  --encoding utf8|cp1250 insert: the encoding of texts in messages
+  -h, --help             this help
+)",
+};
+
+const Message kScriptUnknownAction{"nieznane działanie '%1' (dump lub insert)",
+                                   "unknown action '%1' (dump or insert)"};
+const Message kScriptInsertOnly{"opcja '--%1' należy do script insert",
+                                "option '--%1' belongs to script insert"};
+const Message kScriptOptionTwice{
+    "opcja '--%1' podana dwa razy (kilka tablic wskaźników mieści jeden opis)",
+    "option '--%1' given twice (one description holds several pointer tables)"};
+const Message kScriptNoPointers{"script wymaga --pointers OPIS", "script needs --pointers SPEC"};
+const Message kScriptBadEndCodes{
+    "'%1' nie jest listą kodów końca (HH[,HH...], każdy z 1 do 4 bajtów)",
+    "'%1' is no list of end codes (HH[,HH...], 1 to 4 bytes each)"};
+const Message kScriptBadRange{
+    "'%1' nie jest zakresem START-KONIEC (KONIEC to ostatni bajt, nie przed START)",
+    "'%1' is no range START-END (END the last byte, not before START)"};
+const Message kScriptBadFill{"'%1' nie jest bajtem (HH)", "'%1' is no byte (HH)"};
+const Message kScriptCheckWritesNothing{"--check niczego nie zapisuje: nie przyjmuje -o",
+                                        "--check writes nothing: it takes no -o"};
+const Message kScriptNoEndCode{
+    "Tablica nie ma kodu końca (linii \"/\"): podaj kody końca przez --end HH[,HH...].",
+    "The table has no end code (a \"/\" line): give the end codes with --end HH[,HH...]."};
+const Message kScriptEndCodeNotHex{
+    "Kod końca tablicy (/) \"%1\" nie jest cyframi szesnastkowymi: podaj kody końca przez --end "
+    "HH[,HH...].",
+    "The table's end code (/) \"%1\" is no hex digits: give the end codes with --end HH[,HH...]."};
+const Message kScriptColumn{"Kolumna %1: ", "Column %1: "};
+
+const Message kSpecNotAWord{"\"%1\" nie jest słowem klucz=wartość.",
+                            "\"%1\" is no key=value word."};
+const Message kSpecUnknownKey{
+    "nieznany klucz \"%1\" (at, count, end, width, order, stride, map, base, bank).",
+    "unknown key \"%1\" (at, count, end, width, order, stride, map, base, bank)."};
+const Message kSpecKeyTwice{"klucz \"%1\" podany dwa razy dla jednej tablicy.",
+                            "the key \"%1\" is given twice for one table."};
+const Message kSpecBadNumber{"\"%1\" nie jest liczbą (dziesiętnie, 0x..., $... lub ...h).",
+                             "\"%1\" is no number (decimal, 0x..., $... or ...h)."};
+const Message kSpecBadWidth{"szerokość \"%1\" nie jest 2, 3 ani 4.",
+                            "the width \"%1\" is none of 2, 3 and 4."};
+const Message kSpecBadOrder{"kolejność bajtów \"%1\" nie jest little ani big.",
+                            "the byte order \"%1\" is neither little nor big."};
+const Message kSpecBadMapping{"odwzorowanie \"%1\" nie jest linear, lorom ani hirom.",
+                              "the mapping \"%1\" is none of linear, lorom and hirom."};
+const Message kSpecBadBank{
+    "bank \"%1\": bank to jeden bajt, tylko dla lorom i hirom ze wskaźnikami 2-bajtowymi.",
+    "bank \"%1\": a bank is one byte, only for lorom and hirom with 2-byte pointers."};
+const Message kSpecBadStride{"odstęp \"%1\" jest mniejszy niż szerokość wskaźnika.",
+                             "the stride \"%1\" is less than the pointer's width."};
+const Message kSpecNoOffset{"tablica nie ma at= (adresu pierwszego wskaźnika).",
+                            "the table has no at= (its first pointer's offset)."};
+const Message kSpecNoCount{"tablica nie ma ani count=, ani end=.",
+                           "the table has neither count= nor end=."};
+const Message kSpecCountAndEnd{"tablica ma i count=, i end=: podaj jedno z nich.",
+                               "the table has both count= and end=: give one of them."};
+const Message kSpecZeroCount{"tablica nie ma żadnego wskaźnika (count=0 albo end= przed at=).",
+                             "the table has no pointer (count=0, or end= before at=)."};
+const Message kSpecEndNotWhole{"od at= do end= nie mieści się całkowita liczba wskaźników.",
+                               "from at= to end= is no whole number of pointers."};
+const Message kSpecBankNeeded{"lorom i hirom ze wskaźnikami 2-bajtowymi wymagają bank=HH.",
+                              "lorom and hirom with 2-byte pointers need bank=HH."};
+const Message kSpecTooLarge{"tablica sięga za 4 GiB.", "the table reaches past 4 GiB."};
+const Message kSpecOverlap{"tablica ma wspólne bajty z tablicą z linii %2.",
+                           "the table shares bytes with the table of line %2."};
+const Message kSpecNoTables{"opis nie podaje żadnej tablicy wskaźników.",
+                            "the description gives no pointer table."};
+
+const Message kScriptTableOutside{
+    "Tablica wskaźników sięga za koniec obrazu (rozmiar %3): wskaźnik %1 stałby pod %2.",
+    "The pointer table reaches past the end of the image (size %3): pointer %1 would stand at "
+    "%2."};
+const Message kScriptNotAnAddress{
+    "Wskaźnik %1 pod %2: jego wartość %3 nie jest adresem ROM-u w odwzorowaniu %4.",
+    "Pointer %1 at %2: its value %3 is no ROM address under %4."};
+const Message kScriptTargetOutside{
+    "Wskaźnik %1 pod %2 (wartość %3) wskazuje %4, poza obrazem (rozmiar %5).",
+    "Pointer %1 at %2 (value %3) points at %4, outside the image (size %5)."};
+const Message kScriptNoEndCodeAfter{
+    "Wskaźnik %1 pod %2 wskazuje tekst pod %3, a za nim nie stoi kod końca w ciągu %4 bajtów ani "
+    "przed końcem obrazu.",
+    "Pointer %1 at %2 names the string at %3, and no end code follows it within %4 bytes or "
+    "before the end of the image."};
+const Message kScriptTextBeforeLabel{
+    "Tekst przed pierwszą etykietą: każdy tekst stoi za linią swojej etykiety (\"@12 at 0x1F024 "
+    "-> 0x1F8A0\").",
+    "Text before the first label: each text follows its label line (\"@12 at 0x1F024 -> "
+    "0x1F8A0\")."};
+const Message kScriptBadLabel{
+    "etykieta nie ma postaci \"@N at ADRES, N at ADRES... -> ADRES\".",
+    "the label is not \"@N at OFFSET, N at OFFSET... -> OFFSET\"."};
+const Message kScriptUnknownPointer{
+    "Etykieta podaje wskaźnik %1, którego nie mają tablice wskaźników.",
+    "The label names pointer %1, which the pointer tables do not have."};
+const Message kScriptPointerTwice{"Wskaźnik %1 podany ponownie: podaje go już linia %2.",
+                                  "Pointer %1 is named again: line %2 names it already."};
+const Message kScriptPointerMissing{
+    "Żadna etykieta nie podaje wskaźnika %1 pod %2: każdy wskaźnik potrzebuje swojego tekstu.",
+    "No label names pointer %1 at %2: every pointer needs its text."};
+const Message kScriptPointerMoved{
+    "Etykieta stawia wskaźnik %1 pod %2, a tablice wskaźników pod %3: skrypt należy do innego "
+    "opisu.",
+    "The label puts pointer %1 at %2, the pointer tables at %3: the script belongs to another "
+    "description."};
+const Message kScriptNoEndCodeAtEnd{
+    "Tekst wskaźnika %1 nie kończy się kodem końca (%2): gra czytałaby dalej.",
+    "The text of pointer %1 does not end with an end code (%2): the game would read on past it."};
+const Message kScriptEndCodeInside{
+    "kod końca stoi wewnątrz tekstu wskaźnika %1: gra skończyłaby tekst tutaj.",
+    "an end code stands inside the text of pointer %1: the game would end the text here."};
+const Message kScriptNotDecodingBack{
+    "Tekst wskaźnika %1 daje bajty, które czytają się jako \"%2\", a nie \"%3\": sąsiednie bajty "
+    "tworzą inny wpis.",
+    "The text of pointer %1 gives bytes that read back as \"%2\", not \"%3\": neighbouring bytes "
+    "form another entry."};
+const Message kScriptSpaceOutside{"Zakres --space %1-%2 sięga za koniec obrazu (rozmiar %3).",
+                                  "The range --space %1-%2 reaches past the end of the image "
+                                  "(size %3)."};
+const Message kScriptNoRoom{
+    "Brak miejsca na tekst wskaźnika %1 (%2): największej wolnej luki brakuje %3.",
+    "No room for the text of pointer %1 (%2): the largest free gap is %3 short."};
+const Message kScriptUnreachable{
+    "Wskaźnik %1 pod %2 nie może wskazać nowego miejsca swojego tekstu, %3.",
+    "Pointer %1 at %2 cannot point at its text's new place, %3."};
+const Message kScriptNothingWritten{"Nic nie zostało zapisane.", "Nothing was written."};
+
+const Message kScriptCheckColumns{"linia|wskaźniki|stary adres|długość|nowy adres|długość",
+                                  "line|pointers|old offset|length|new offset|length"};
+const Message kScriptUnchanged{"bez zmian", "unchanged"};
+const Message kScriptNewBytes{"nowe bajty", "new bytes"};
+const Message kScriptSharedBytes{"bajty linii %1", "the bytes of line %1"};
+const Message kScriptCheckStrings{
+    "Teksty: %1 (%2 bez zmian, %3 z nowymi bajtami, %4 na bajtach innego); zmienione wskaźniki: "
+    "%5.",
+    "Strings: %1 (%2 unchanged, %3 with new bytes, %4 on another's bytes); pointers changed: %5."};
+const Message kScriptCheckSpace{"Miejsce: %1.", "Space: %1."};
+const Message kScriptCheckLeft{"Zostaje: %1: %2.", "Left: %1: %2."};
+const Message kScriptNoRanges{"brak", "none"};
+
 }  // namespace vexil::cli

@@ -79,4 +79,71 @@ extern const Message kTableByteOrderMark;   // "%1": the first line with bytes t
 extern const Message kTableCodeSecondCharacter;
 extern const Message kTableSharedText;  // "%1": the lines of the other entries
 
+// script
+extern const Message kScriptSummary;
+extern const Message kScriptHelp;
+// Its usage errors; "%1": the word or option (without its dashes) or the value as given.
+extern const Message kScriptUnknownAction;
+extern const Message kScriptInsertOnly;
+extern const Message kScriptOptionTwice;
+extern const Message kScriptNoPointers;
+extern const Message kScriptBadEndCodes;
+extern const Message kScriptBadRange;
+extern const Message kScriptBadFill;
+extern const Message kScriptCheckWritesNothing;
+// The table's end code: none, or "%1" that is no hex digits.
+extern const Message kScriptNoEndCode;
+extern const Message kScriptEndCodeNotHex;
+// "Column %1: " before a message that names a column; the messages after it begin in lowercase.
+extern const Message kScriptColumn;
+// The pointer description's faults; "%1": the word or value, "%2": the earlier table's line.
+extern const Message kSpecNotAWord;
+extern const Message kSpecUnknownKey;
+extern const Message kSpecKeyTwice;
+extern const Message kSpecBadNumber;
+extern const Message kSpecBadWidth;
+extern const Message kSpecBadOrder;
+extern const Message kSpecBadMapping;
+extern const Message kSpecBadBank;
+extern const Message kSpecBadStride;
+extern const Message kSpecNoOffset;
+extern const Message kSpecNoCount;
+extern const Message kSpecCountAndEnd;
+extern const Message kSpecZeroCount;
+extern const Message kSpecEndNotWhole;
+extern const Message kSpecBankNeeded;
+extern const Message kSpecTooLarge;
+extern const Message kSpecOverlap;
+extern const Message kSpecNoTables;
+// What the pointers say; "%1": the pointer's number, "%2": its offset.
+extern const Message kScriptTableOutside;    // "%3": the image's size
+extern const Message kScriptNotAnAddress;    // "%3": the value, "%4": the mapping
+extern const Message kScriptTargetOutside;   // "%3": the value, "%4": its offset, "%5": the size
+extern const Message kScriptNoEndCodeAfter;  // "%3": the string's offset, "%4": the most bytes
+// The script's labels and texts; "%1": the pointer's number.
+extern const Message kScriptTextBeforeLabel;
+extern const Message kScriptBadLabel;
+extern const Message kScriptUnknownPointer;
+extern const Message kScriptPointerTwice;     // "%2": the line that names it first
+extern const Message kScriptPointerMissing;   // "%2": its offset
+extern const Message kScriptPointerMoved;     // "%2": the label's offset, "%3": the tables'
+extern const Message kScriptNoEndCodeAtEnd;   // "%2": the end codes
+extern const Message kScriptEndCodeInside;
+extern const Message kScriptNotDecodingBack;  // "%2": what the bytes read as, "%3": the text
+// The layout; "%1" to "%3" as each says.
+extern const Message kScriptSpaceOutside;  // "%1"-"%2": the range, "%3": the image's size
+extern const Message kScriptNoRoom;        // "%2": the string's bytes, "%3": how many short
+extern const Message kScriptUnreachable;   // "%2": the pointer's offset, "%3": the new place
+extern const Message kScriptNothingWritten;
+// --check: the column names separated by "|", what became of a string, the summary.
+extern const Message kScriptCheckColumns;
+extern const Message kScriptUnchanged;
+extern const Message kScriptNewBytes;
+extern const Message kScriptSharedBytes;   // "%1": the line of the entry whose bytes it shares
+extern const Message kScriptCheckStrings;  // "%1" all, "%2" unchanged, "%3" new, "%4" shared,
+                                           // "%5" the pointers whose value changes
+extern const Message kScriptCheckSpace;    // "%1": the ranges
+extern const Message kScriptCheckLeft;     // "%1": the bytes, "%2": the ranges
+extern const Message kScriptNoRanges;
+
 }  // namespace vexil::cli
