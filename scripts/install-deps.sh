@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   desktop-file-utils shared-mime-info dpkg-dev file librsvg2-bin
   xvfb xdotool x11-xkb-utils x11-xserver-utils x11-apps
+  # The key-to-screen meter and the held-key test: XTest, DAMAGE and XFixes.
+  libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
   # Japanese, Chinese and Korean in the window, offscreen and under Xvfb, found through fontconfig.
   fontconfig fonts-noto-cjk
 )
