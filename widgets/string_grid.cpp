@@ -32,14 +32,9 @@ std::string CellText(int col, int row) {
 
 }  // namespace
 
-StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+StringGrid::StringGrid(QWidget* parent) : GridBase(parent) {
   setFrameShape(QFrame::NoFrame);
-  setFocusPolicy(Qt::StrongFocus);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // paintEvent covers every pixel of its region itself.
-  viewport()->setAutoFillBackground(false);
-  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   background_ = palette().color(QPalette::Active, QPalette::Base);
   textColor_ = palette().color(QPalette::Active, QPalette::Text);
   horizontalScrollBar()->setSingleStep(16);
@@ -51,18 +46,16 @@ StringGrid::~StringGrid() = default;
 
 void StringGrid::SetColCount(int count) {
   if (count < 0) throw std::invalid_argument("StringGrid: negative column count");
-  if (count == colCount_) return;
+  if (count == ColCount()) return;
   std::vector<QString> cells(static_cast<std::size_t>(count) * rowCount_);
-  const int keep = std::min(count, colCount_);
+  const int keep = std::min(count, ColCount());
   for (int row = 0; row < rowCount_; ++row) {
     for (int col = 0; col < keep; ++col) {
       cells[static_cast<std::size_t>(row) * count + col] = std::move(cells_[Index(col, row)]);
     }
   }
   cells_ = std::move(cells);
-  colCount_ = count;
-  colWidths_.resize(count, defaultColWidth_);
-  UpdateColumnLefts();
+  SetColumnCount(count, defaultColWidth_);
   UpdateScrollBar();
   Invalidate();
 }
@@ -71,127 +64,90 @@ void StringGrid::SetRowCount(int count) {
   if (count < 0) throw std::invalid_argument("StringGrid: negative row count");
   if (count == rowCount_) return;
   // Row by row storage: rows are appended or cut at the end.
-  cells_.resize(static_cast<std::size_t>(colCount_) * count);
+  cells_.resize(static_cast<std::size_t>(ColCount()) * count);
   rowCount_ = count;
   Invalidate();
 }
 
 int StringGrid::ColWidth(int col) const {
-  if (!Contains(colCount_, col))
+  if (!Contains(ColCount(), col))
     throw std::out_of_range("StringGrid: no column " + std::to_string(col));
-  return colWidths_[col];
+  return ColumnWidth(col);
 }
 
 void StringGrid::SetColWidth(int col, int width) {
-  if (!Contains(colCount_, col))
+  if (!Contains(ColCount(), col))
     throw std::out_of_range("StringGrid: no column " + std::to_string(col));
-  width = std::max(width, 0);
-  if (colWidths_[col] == width) return;
-  colWidths_[col] = width;
-  UpdateColumnLefts();
+  if (!SetColumnWidth(col, width)) return;
   UpdateScrollBar();
   Invalidate();
 }
 
 void StringGrid::SetDefaultColWidth(int width) {
   defaultColWidth_ = std::max(width, 0);
-  std::fill(colWidths_.begin(), colWidths_.end(), defaultColWidth_);
-  UpdateColumnLefts();
+  SetAllColumnWidths(defaultColWidth_);
   UpdateScrollBar();
   Invalidate();
 }
 
 void StringGrid::SetDefaultRowHeight(int height) {
   if (height < 1) throw std::invalid_argument("StringGrid: row height below 1");
-  if (height == rowHeight_) return;
-  rowHeight_ = height;
+  if (height == RowHeight()) return;
+  SetRowHeight(height);
   Invalidate();
 }
 
-QSize StringGrid::ViewportSize() const {
+QSize StringGrid::ViewSize() const {
   // From the grid's own size, not viewport(): a hidden widget lays out its children only when
   // shown, and the window asks for its rows before that.
   QSize size = contentsRect().size();
   const Qt::ScrollBarPolicy policy = horizontalScrollBarPolicy();
   if (policy == Qt::ScrollBarAlwaysOn ||
-      (policy == Qt::ScrollBarAsNeeded && TotalWidth() > size.width())) {
+      (policy == Qt::ScrollBarAsNeeded && ContentWidth() > size.width())) {
     size.rheight() -= horizontalScrollBar()->sizeHint().height();
   }
   return size.expandedTo(QSize(0, 0));
 }
 
 int StringGrid::VisibleRowCount() const {
-  return std::min(rowCount_, ViewportSize().height() / rowHeight_);
+  return std::min(rowCount_, WholeScrolledRowsInView());
 }
 
 int StringGrid::VisibleColCount() const {
-  const int width = ViewportSize().width();
+  const int width = ViewSize().width();
   int count = 0;
-  for (int col = 0; col < colCount_; ++col) {
-    const int left = colLefts_[col] - ScrollX();
-    if (left >= 0 && left + colWidths_[col] <= width) ++count;
+  for (int col = 0; col < ColCount(); ++col) {
+    const int left = ColumnLeft(col) - ScrollX();
+    if (left >= 0 && left + ColumnWidth(col) <= width) ++count;
   }
   return count;
 }
 
-QRect StringGrid::CellRect(int col, int row) const {
-  if (!Contains(colCount_, col) || !Contains(rowCount_, row)) return {};
-  return QRect(colLefts_[col] - ScrollX(), row * rowHeight_, colWidths_[col], rowHeight_);
-}
-
 QPoint StringGrid::CellAt(const QPoint& pos) const {
-  const QPoint none(-1, -1);
-  if (pos.y() < 0 || pos.x() < 0 || pos.x() >= ViewportSize().width()) return none;
-  const int row = pos.y() / rowHeight_;
-  if (row >= rowCount_) return none;
-  const int x = pos.x() + ScrollX();
-  // First column whose right edge lies beyond x.
-  const auto it = std::upper_bound(colLefts_.begin() + 1, colLefts_.end(), x);
-  if (it == colLefts_.end()) return none;
-  return QPoint(static_cast<int>(it - colLefts_.begin()) - 1, row);
-}
-
-QPoint StringGrid::NearestCell(const QPoint& pos) const {
-  const int row = std::clamp(pos.y() / rowHeight_, 0, std::max(rowCount_ - 1, 0));
-  const int x = std::clamp(pos.x(), 0, std::max(ViewportSize().width() - 1, 0)) + ScrollX();
-  const auto it = std::upper_bound(colLefts_.begin() + 1, colLefts_.end(), x);
-  const int col =
-      it == colLefts_.end() ? colCount_ - 1 : static_cast<int>(it - colLefts_.begin()) - 1;
-  return QPoint(std::max(col, 0), row);
-}
-
-int StringGrid::ScrollX() const {
-  return horizontalScrollBar()->value();
-}
-
-void StringGrid::UpdateColumnLefts() {
-  colLefts_.assign(1, 0);
-  colLefts_.reserve(colWidths_.size() + 1);
-  for (const int width : colWidths_) colLefts_.push_back(colLefts_.back() + width);
+  if (pos.x() >= ViewSize().width()) return QPoint(-1, -1);
+  return GridBase::CellAt(pos);
 }
 
 void StringGrid::UpdateScrollBar() {
-  QScrollBar* bar = horizontalScrollBar();
-  const int width = ViewportSize().width();
-  bar->setRange(0, std::max(0, TotalWidth() - width));
-  bar->setPageStep(std::max(width, 1));
+  UpdateHorizontalBar();
 }
 
 QSize StringGrid::sizeHint() const {
   const int frame = 2 * frameWidth();
-  return QSize(std::min(TotalWidth(), 800) + frame, std::min(rowCount_ * rowHeight_, 600) + frame);
+  return QSize(std::min(ContentWidth(), 800) + frame,
+               std::min(rowCount_ * RowHeight(), 600) + frame);
 }
 
 // --- cells -----------------------------------------------------------------------------------
 
 std::size_t StringGrid::Index(int col, int row) const {
-  return static_cast<std::size_t>(row) * colCount_ + col;
+  return static_cast<std::size_t>(row) * ColCount() + col;
 }
 
 void StringGrid::CheckCell(int col, int row, const char* what) const {
-  if (Contains(colCount_, col) && Contains(rowCount_, row)) return;
+  if (Contains(ColCount(), col) && Contains(rowCount_, row)) return;
   throw std::out_of_range(std::string("StringGrid::") + what + ": cell " + CellText(col, row) +
-                          " outside " + std::to_string(colCount_) + " x " +
+                          " outside " + std::to_string(ColCount()) + " x " +
                           std::to_string(rowCount_));
 }
 
@@ -215,13 +171,13 @@ void StringGrid::SetCell(int col, int row, const QString& text) {
 }
 
 void StringGrid::ClearCol(int col) {
-  if (!Contains(colCount_, col))
+  if (!Contains(ColCount(), col))
     throw std::out_of_range("StringGrid: no column " + std::to_string(col));
   CheckStored("ClearCol");
   for (int row = 0; row < rowCount_; ++row) cells_[Index(col, row)].clear();
   if (rowCount_ > 0) {
     const QRect top = CellRect(col, 0);
-    InvalidateRegion(QRect(top.left(), 0, top.width(), rowCount_ * rowHeight_));
+    InvalidateRegion(QRect(top.left(), 0, top.width(), rowCount_ * RowHeight()));
   }
 }
 
@@ -239,13 +195,11 @@ void StringGrid::SetCellSource(CellSource source) {
 // --- selection -------------------------------------------------------------------------------
 
 GridRect StringGrid::Selection() const {
-  return {std::min(anchor_.x(), current_.x()), std::min(anchor_.y(), current_.y()),
-          std::max(anchor_.x(), current_.x()), std::max(anchor_.y(), current_.y())};
+  return SelectedCells();
 }
 
 bool StringGrid::IsSelected(int col, int row) const {
-  const GridRect s = Selection();
-  return col >= s.left && col <= s.right && row >= s.top && row <= s.bottom;
+  return InSelection(col, row);
 }
 
 void StringGrid::SetSelection(QPoint anchor, QPoint current) {
@@ -256,33 +210,23 @@ void StringGrid::SetCurrentCell(int col, int row) {
   ChangeSelection(QPoint(col, row), QPoint(col, row));
 }
 
-QRect StringGrid::SelectionPixels(const GridRect& rect) const {
-  const int left = std::max(rect.left, 0);
-  const int top = std::max(rect.top, 0);
-  const int right = std::min(rect.right, colCount_ - 1);
-  const int bottom = std::min(rect.bottom, rowCount_ - 1);
-  if (left > right || top > bottom) return {};
-  return CellRect(left, top).united(CellRect(right, bottom));
-}
-
 void StringGrid::ChangeSelection(QPoint anchor, QPoint current) {
-  if (anchor == anchor_ && current == current_) return;
+  if (anchor == Anchor() && current == CurrentCell()) return;
   const GridRect before = Selection();
-  const QPoint oldCurrent = current_;
-  anchor_ = anchor;
-  current_ = current;
+  const QPoint oldCurrent = CurrentCell();
+  StoreSelection(anchor, current);
   // Only the cells whose look changes: the difference of the two rectangles, and the current
   // cells while the focus frame is shown.
   QRegion dirty = QRegion(SelectionPixels(before)).xored(QRegion(SelectionPixels(Selection())));
   if (hasFocus()) {
     dirty += CellRect(oldCurrent.x(), oldCurrent.y());
-    dirty += CellRect(current_.x(), current_.y());
+    dirty += CellRect(current.x(), current.y());
   }
   if (!dirty.isEmpty()) InvalidateRegion(dirty);
 }
 
 QPoint StringGrid::ClampToGrid(QPoint cell) const {
-  return QPoint(std::clamp(cell.x(), 0, colCount_ - 1), std::clamp(cell.y(), 0, rowCount_ - 1));
+  return QPoint(std::clamp(cell.x(), 0, ColCount() - 1), std::clamp(cell.y(), 0, rowCount_ - 1));
 }
 
 bool StringGrid::MoveCurrent(QPoint cell, bool moveAnchor) {
@@ -291,12 +235,12 @@ bool StringGrid::MoveCurrent(QPoint cell, bool moveAnchor) {
     const bool allowed = onSelectCell_(cell.x(), cell.y());
     if (!self || !allowed) return false;
   }
-  ChangeSelection(moveAnchor ? cell : anchor_, cell);
+  ChangeSelection(moveAnchor ? cell : Anchor(), cell);
   return true;
 }
 
 void StringGrid::MoveAnchor(QPoint cell) {
-  ChangeSelection(cell, current_);
+  ChangeSelection(cell, CurrentCell());
 }
 
 // --- look ------------------------------------------------------------------------------------
@@ -403,8 +347,8 @@ void StringGrid::InvalidateRows(int firstRow, int lastRow) {
   firstRow = std::max(firstRow, 0);
   lastRow = std::min(lastRow, rowCount_ - 1);
   if (firstRow > lastRow) return;
-  viewport()->update(
-      QRect(-ScrollX(), firstRow * rowHeight_, TotalWidth(), (lastRow - firstRow + 1) * rowHeight_));
+  viewport()->update(QRect(-ScrollX(), firstRow * RowHeight(), ContentWidth(),
+                           (lastRow - firstRow + 1) * RowHeight()));
 }
 
 void StringGrid::InvalidateCells(int col, int row) {
@@ -413,47 +357,27 @@ void StringGrid::InvalidateCells(int col, int row) {
 
 // --- painting --------------------------------------------------------------------------------
 
-void StringGrid::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  painter.setFont(font());
-  const QRegion& region = event->region();
-  const QRect bounds = event->rect();
-
-  const QRect cellsArea(-ScrollX(), 0, TotalWidth(), rowCount_ * rowHeight_);
-  if (cellsArea.intersects(bounds) && colCount_ > 0) {
-    const int firstRow = std::max(bounds.top() / rowHeight_, 0);
-    const int lastRow = std::min(bounds.bottom() / rowHeight_, rowCount_ - 1);
-    const QPoint firstCell = NearestCell(QPoint(std::max(bounds.left(), 0), 0));
-    // Row by row, left to right: draw-cell handlers may count on that order.
-    for (int row = firstRow; row <= lastRow; ++row) {
-      int first = -1;
-      int last = -1;
-      for (int col = firstCell.x(); col < colCount_; ++col) {
-        const QRect rect = CellRect(col, row);
-        if (rect.left() > bounds.right()) break;
-        if (rect.isEmpty() || !region.intersects(rect)) continue;
-        if (onDrawRow_) {
-          painter.fillRect(rect, CellBackground(StateOf(col, row)));
-          if (first < 0) first = col;
-          last = col;
-        } else {
-          PaintCell(painter, col, row, rect);
-        }
-      }
-      if (first < 0) continue;
-      const QRect rowRect = CellRect(first, row).united(CellRect(last, row));
-      painter.save();
-      painter.setPen(textColor_);
-      onDrawRow_(row, first, last, rowRect, painter);
-      painter.restore();
-      if (hasFocus() && current_.y() == row && current_.x() >= first && current_.x() <= last) {
-        PaintFocusFrame(painter, CellRect(current_.x(), row));
-      }
-    }
-  }
+void StringGrid::PaintBackground(QPainter& painter, const QRegion& region) {
+  const QRect cellsArea(-ScrollX(), 0, ContentWidth(), rowCount_ * RowHeight());
   for (const QRect& rest : region.subtracted(QRegion(cellsArea))) {
     painter.fillRect(rest, background_);
   }
+}
+
+void StringGrid::PaintRowEnd(QPainter& painter, int row, int firstCol, int lastCol) {
+  if (!onDrawRow_ || firstCol < 0) return;
+  const QRect rowRect = CellRect(firstCol, row).united(CellRect(lastCol, row));
+  painter.save();
+  painter.setPen(textColor_);
+  onDrawRow_(row, firstCol, lastCol, rowRect, painter);
+  painter.restore();
+  const QPoint current = CurrentCell();
+  if (hasFocus() && current.y() == row && current.x() >= firstCol && current.x() <= lastCol) {
+    PaintFocusFrame(painter, CellRect(current.x(), row));
+  }
+}
+
+void StringGrid::PaintOverCells(QPainter& painter, const QRegion& region) {
   for (const Mark& mark : marks_) {
     const QRect& r = mark.rect;
     painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), mark.color);
@@ -472,12 +396,17 @@ void StringGrid::paintEvent(QPaintEvent* event) {
 CellState StringGrid::StateOf(int col, int row) const {
   CellState state;
   state.selected = IsSelected(col, row);
-  state.focused = hasFocus() && current_ == QPoint(col, row);
+  state.focused = hasFocus() && CurrentCell() == QPoint(col, row);
   return state;
 }
 
 void StringGrid::PaintCell(QPainter& painter, int col, int row, const QRect& rect) {
   const CellState state = StateOf(col, row);
+  if (onDrawRow_) {
+    // The row painter draws the texts and the focus frame follows it.
+    painter.fillRect(rect, CellBackground(state));
+    return;
+  }
   if (onDrawCell_) {
     painter.save();
     onDrawCell_(col, row, rect, state, painter);
@@ -507,7 +436,7 @@ void StringGrid::PaintFocusFrame(QPainter& painter, const QRect& rect) const {
 }
 
 void StringGrid::resizeEvent(QResizeEvent* event) {
-  QAbstractScrollArea::resizeEvent(event);
+  GridBase::resizeEvent(event);
   UpdateScrollBar();
   Invalidate();
 }
@@ -529,25 +458,25 @@ void StringGrid::changeEvent(QEvent* event) {
     default:
       break;
   }
-  QAbstractScrollArea::changeEvent(event);
+  GridBase::changeEvent(event);
 }
 
 void StringGrid::focusInEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusInEvent(event);
-  InvalidateCell(current_.x(), current_.y());
+  GridBase::focusInEvent(event);
+  InvalidateCell(CurrentCell().x(), CurrentCell().y());
 }
 
 void StringGrid::focusOutEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusOutEvent(event);
-  InvalidateCell(current_.x(), current_.y());
+  GridBase::focusOutEvent(event);
+  InvalidateCell(CurrentCell().x(), CurrentCell().y());
 }
 
 // --- standard handling -----------------------------------------------------------------------
 
 bool StringGrid::NavigationTarget(int key, Qt::KeyboardModifiers modifiers, QPoint& target) const {
-  if (colCount_ == 0 || rowCount_ == 0) return false;
+  if (ColCount() == 0 || rowCount_ == 0) return false;
   const bool control = modifiers & Qt::ControlModifier;
-  const QPoint c = current_;
+  const QPoint c = CurrentCell();
   switch (key) {
     case Qt::Key_Left:
       target = c + QPoint(-1, 0);
@@ -571,13 +500,13 @@ bool StringGrid::NavigationTarget(int key, Qt::KeyboardModifiers modifiers, QPoi
       target = control ? QPoint(0, 0) : QPoint(0, c.y());
       break;
     case Qt::Key_End:
-      target = control ? QPoint(colCount_ - 1, rowCount_ - 1) : QPoint(colCount_ - 1, c.y());
+      target = control ? QPoint(ColCount() - 1, rowCount_ - 1) : QPoint(ColCount() - 1, c.y());
       break;
     default:
       return false;
   }
   target = ClampToGrid(target);
-  return target != current_;
+  return target != c;
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event) {
@@ -620,37 +549,19 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
   if (!text.isEmpty() && onKeyPress_) onKeyPress_(text);
 }
 
-void StringGrid::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton) return;
-  const QPoint cell = CellAt(event->position().toPoint());
-  if (cell.x() < 0) return;
-  if (event->modifiers() & Qt::ShiftModifier) {
+bool StringGrid::PressCell(QPoint cell, bool shift) {
+  if (shift) {
     MoveAnchor(cell);
-    dragging_ = true;
-  } else {
-    QPointer<StringGrid> self(this);
-    const bool moved = MoveCurrent(cell, true);
-    if (self) dragging_ = moved;
+    return true;
   }
+  return MoveCurrent(cell, true);
 }
 
-void StringGrid::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
-  if (colCount_ == 0 || rowCount_ == 0) return;
+void StringGrid::DragTo(const QPoint& pos) {
+  if (ColCount() == 0 || rowCount_ == 0) return;
   // Past an edge the anchor stays on the edge cell: the grid does not scroll to follow.
-  MoveAnchor(NearestCell(event->position().toPoint()));
-}
-
-void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() == Qt::LeftButton) dragging_ = false;
-}
-
-void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The first click of the pair has selected the cell already.
-  event->accept();
+  const int x = std::clamp(pos.x(), 0, std::max(ViewSize().width() - 1, 0));
+  MoveAnchor(NearestCell(QPoint(x, pos.y())));
 }
 
 void StringGrid::wheelEvent(QWheelEvent* event) {
@@ -660,9 +571,9 @@ void StringGrid::wheelEvent(QWheelEvent* event) {
   while (std::abs(wheelAccumulator_) >= kWheelStep) {
     const bool down = wheelAccumulator_ < 0;
     wheelAccumulator_ += down ? kWheelStep : -kWheelStep;
-    if (colCount_ == 0 || rowCount_ == 0) continue;
-    const QPoint target = ClampToGrid(current_ + QPoint(0, down ? 1 : -1));
-    if (target == current_) continue;
+    if (ColCount() == 0 || rowCount_ == 0) continue;
+    const QPoint target = ClampToGrid(CurrentCell() + QPoint(0, down ? 1 : -1));
+    if (target == CurrentCell()) continue;
     MoveCurrent(target, true);
     if (!self) return;
   }

@@ -18,7 +18,6 @@
 // thrown out of them (wrap the window's handlers in RunGuarded).
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -32,26 +31,13 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/grid_base.h"
+
 class QPainter;
 
 namespace vexil {
 
-struct CellState {
-  bool selected = false;  // inside the selection rectangle
-  bool focused = false;   // the current cell while the grid has the keyboard focus
-};
-
-// The selection rectangle, inclusive on all sides.
-struct GridRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  friend bool operator==(const GridRect&, const GridRect&) = default;
-};
-
-class StringGrid : public QAbstractScrollArea {
+class StringGrid : public GridBase {
   Q_OBJECT
 
  public:
@@ -84,7 +70,7 @@ class StringGrid : public QAbstractScrollArea {
   ~StringGrid() override;
 
   // --- size and geometry -----------------------------------------------------------------
-  int ColCount() const { return colCount_; }
+  int ColCount() const { return ColumnCount(); }
   int RowCount() const { return rowCount_; }
   // Cells that stay inside the new size keep their texts; new cells are empty.
   void SetColCount(int count);
@@ -93,7 +79,7 @@ class StringGrid : public QAbstractScrollArea {
   void SetColWidth(int col, int width);
   int DefaultColWidth() const { return defaultColWidth_; }
   void SetDefaultColWidth(int width);  // all columns, and those added later
-  int DefaultRowHeight() const { return rowHeight_; }
+  int DefaultRowHeight() const { return RowHeight(); }
   void SetDefaultRowHeight(int height);
   // Rows and columns wholly inside the visible area, at most RowCount() and ColCount(); 0 when
   // not even the first fits.
@@ -101,7 +87,7 @@ class StringGrid : public QAbstractScrollArea {
   int VisibleColCount() const;
   // Cell rectangle in the coordinates of viewport(), the painted area (the horizontal scroll
   // position is applied).
-  QRect CellRect(int col, int row) const;
+  using GridBase::CellRect;
   // The cell under a point of viewport(), or (-1, -1) where there is none.
   QPoint CellAt(const QPoint& pos) const;
 
@@ -120,8 +106,8 @@ class StringGrid : public QAbstractScrollArea {
   bool HasCellSource() const { return static_cast<bool>(cellSource_); }
 
   // --- selection -----------------------------------------------------------------------------
-  QPoint Anchor() const { return anchor_; }
-  QPoint CurrentCell() const { return current_; }
+  QPoint Anchor() const { return AnchorCell(); }
+  QPoint CurrentCell() const { return Current(); }
   GridRect Selection() const;
   bool IsSelected(int col, int row) const;
   // Commands set the selection directly: no select-cell handler is asked.
@@ -175,13 +161,17 @@ class StringGrid : public QAbstractScrollArea {
   QSize sizeHint() const override;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  int TotalRows() const override { return rowCount_; }
+  QSize ViewSize() const override;
+  void PaintBackground(QPainter& painter, const QRegion& region) override;
+  void PaintCell(QPainter& painter, int col, int row, const QRect& rect) override;
+  void PaintRowEnd(QPainter& painter, int row, int firstCol, int lastCol) override;
+  void PaintOverCells(QPainter& painter, const QRegion& region) override;
+  bool PressCell(QPoint cell, bool shift) override;
+  void DragTo(const QPoint& pos) override;
+
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -197,12 +187,6 @@ class StringGrid : public QAbstractScrollArea {
   std::size_t Index(int col, int row) const;
   void CheckCell(int col, int row, const char* what) const;
   void CheckStored(const char* what) const;  // no cell source set
-  int TotalWidth() const { return colLefts_.back(); }
-  QSize ViewportSize() const;
-  int ScrollX() const;
-  QRect SelectionPixels(const GridRect& rect) const;
-  QPoint NearestCell(const QPoint& pos) const;
-  void UpdateColumnLefts();
 
   // Repaint bookkeeping: every content repaint also drops the marks.
   void InvalidateRegion(const QRegion& region);
@@ -218,20 +202,12 @@ class StringGrid : public QAbstractScrollArea {
   bool NavigationTarget(int key, Qt::KeyboardModifiers modifiers, QPoint& target) const;
 
   CellState StateOf(int col, int row) const;
-  void PaintCell(QPainter& painter, int col, int row, const QRect& rect);
   void PaintFocusFrame(QPainter& painter, const QRect& rect) const;
 
-  int colCount_ = 0;
   int rowCount_ = 0;
   int defaultColWidth_ = 64;
-  int rowHeight_ = 18;
-  std::vector<int> colWidths_;
-  std::vector<int> colLefts_{0};  // colLefts_[c] = sum of the widths before column c
-  std::vector<QString> cells_;    // row by row
+  std::vector<QString> cells_;  // row by row
 
-  QPoint anchor_{0, 0};
-  QPoint current_{0, 0};
-  bool dragging_ = false;
   int wheelAccumulator_ = 0;
 
   QColor background_;
