@@ -230,6 +230,42 @@ void SyncAlone(benchmark::State& state, const Case* c) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
+// The baseline of both: a slot written again with what it held before every page, so that the
+// revision differs and Sync compares every key and text in force with its copy, as it did on
+// every page before the record had a revision.
+void RewriteFirstText(Tab& tab) {
+  for (int n = 1; n <= 4; ++n) {
+    if (tab.Count(n) == 0) continue;
+    const std::string text = tab.Texts(n)[0].str();
+    tab.Texts(n)[0] = text;
+    return;
+  }
+}
+
+void PageFullCompare(benchmark::State& state, const Case* c) {
+  Tab tab = c->tab;
+  TableCodec codec(tab);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    RewriteFirstText(tab);
+    codec.Sync(tab);
+    benchmark::DoNotOptimize(
+        codec.DecodeRows(PageAt(c, i++), kPageSize, kRowLength, ReplaceVariant::Plain));
+  }
+  PageCounters(state);
+}
+
+void SyncFullCompare(benchmark::State& state, const Case* c) {
+  Tab tab = c->tab;
+  TableCodec codec(tab);
+  for (auto _ : state) {
+    RewriteFirstText(tab);
+    codec.Sync(tab);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
 void PageFastCompiledPerCall(benchmark::State& state, const Case* c) {
   std::size_t i = 0;
   for (auto _ : state) {
@@ -293,6 +329,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(c.Name("page/sync_alone").c_str(), SyncAlone, &c)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(c.Name("page/synced_full_compare").c_str(), PageFullCompare, &c)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(c.Name("page/sync_full_compare").c_str(), SyncFullCompare, &c)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(c.Name("page/fast_compiled_per_call").c_str(),
                                  PageFastCompiledPerCall, &c)
         ->Unit(benchmark::kMicrosecond);
@@ -316,9 +356,11 @@ int main(int argc, char** argv) {
 
   // Times per page and for the whole image, each beside the literal time (scaled up from its
   // slice for the dump) and the times of the table it is measured against: "x base" is the time
-  // over that table's. The page is the synced one; "no sync" is its decoding alone.
-  std::printf("\n%-6s %-11s | %8s %8s %10s %8s | %7s %9s %8s | %s\n", "image", "table", "page us",
-              "no sync", "literal us", "x base", "dump s", "literal s", "x base", "base table");
+  // over that table's. The page is the synced one; "no sync" is its decoding alone; "compare" the
+  // page when Sync compares every slot, and "sync us" / "cmp us" Sync alone both ways.
+  std::printf("\n%-6s %-11s | %8s %8s %8s %8s %8s %10s %8s | %7s %9s %8s | %s\n", "image",
+              "table", "page us", "no sync", "compare", "sync us", "cmp us", "literal us",
+              "x base", "dump s", "literal s", "x base", "base table");
   const auto ratio = [](double a, double b) {
     char text[16] = "       -";
     if (a > 0 && b > 0) std::snprintf(text, sizeof text, "%8.2f", a / b);
@@ -327,6 +369,9 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const double page = collector.Seconds(c.Name("page/fast_synced"));
     const double pageAlone = collector.Seconds(c.Name("page/fast_without_sync"));
+    const double pageCompare = collector.Seconds(c.Name("page/synced_full_compare"));
+    const double sync = collector.Seconds(c.Name("page/sync_alone"));
+    const double syncCompare = collector.Seconds(c.Name("page/sync_full_compare"));
     const double pageLiteral = collector.Seconds(c.Name("page/literal"));
     const double dump = collector.Seconds(c.Name("dump/fast_whole_image"));
     const double blocks =
@@ -340,8 +385,9 @@ int main(int argc, char** argv) {
       pageBase = collector.Seconds(other.Name("page/fast_synced"));
       dumpBase = collector.Seconds(other.Name("dump/fast_whole_image"));
     }
-    std::printf("%-6s %-11s | %8.2f %8.2f %10.1f %s | %7.3f %9.1f %s | %s\n", c.image->name,
-                c.table.c_str(), page * 1e6, pageAlone * 1e6, pageLiteral * 1e6,
+    std::printf("%-6s %-11s | %8.2f %8.2f %8.2f %8.3f %8.3f %10.1f %s | %7.3f %9.1f %s | %s\n",
+                c.image->name, c.table.c_str(), page * 1e6, pageAlone * 1e6, pageCompare * 1e6,
+                sync * 1e6, syncCompare * 1e6, pageLiteral * 1e6,
                 ratio(page, pageBase).c_str(), dump, dumpLiteral, ratio(dump, dumpBase).c_str(),
                 c.base.empty() ? "-" : c.base.c_str());
   }

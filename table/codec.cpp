@@ -108,25 +108,8 @@ TableCodec::KeyKind TableCodec::ClassifyKey(const std::vector<std::uint16_t>& pa
   return KeyKind::Other;
 }
 
-void TableCodec::KeepVersions(const Tab& tab) {
-  for (int n = 1; n <= 4; ++n) {
-    snapshot_.versions[2 * (n - 1)] = tab.Keys(n).Version();
-    snapshot_.versions[2 * (n - 1) + 1] = tab.Texts(n).Version();
-  }
-}
-
-bool TableCodec::SameVersions(const Tab& tab) const {
-  for (int n = 1; n <= 4; ++n) {
-    const auto& keys = tab.Keys(n).Version();
-    const auto& texts = tab.Texts(n).Version();
-    if (!keys || keys != snapshot_.versions[2 * (n - 1)]) return false;
-    if (!texts || texts != snapshot_.versions[2 * (n - 1) + 1]) return false;
-  }
-  return true;
-}
-
 void TableCodec::Compile(const Tab& tab) {
-  KeepVersions(tab);
+  snapshot_.revision = tab.Revision();
   snapshot_.encoding = tab.Encoding;
   snapshot_.longer.clear();
   // The place of a text in `longer`, in the room it would have had.
@@ -307,11 +290,12 @@ void TableCodec::Compile(const Tab& tab) {
 }
 
 void TableCodec::Sync(const Tab& tab) {
+  const std::uint64_t revision = tab.Revision();
+  if (revision == snapshot_.revision) return;
   if (tab.Encoding != snapshot_.encoding) return Compile(tab);
   for (int n = 1; n <= 4; ++n) {
     if (tab.Count(n) != snapshot_.counts[n - 1]) return Compile(tab);
   }
-  if (SameVersions(tab)) return;
   // A text's unused tail is zero, so one of 16 bytes or fewer compares as its first 16 bytes.
   static_assert(EntryText::kCapacity >= sizeof(SlotCopy::text));
   const auto longer = [this](std::string_view now, const char* room) {
@@ -355,7 +339,7 @@ void TableCodec::Sync(const Tab& tab) {
     }
     if (!same) return Compile(tab);
   }
-  KeepVersions(tab);
+  snapshot_.revision = revision;  // written again with what it held
 }
 
 // ---------------------------------------------------------------------------------------------

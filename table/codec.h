@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,8 +77,9 @@ class TableCodec {
   // commands
   void Compile(const Tab& tab);
   // Recompiles when the encoding, the counts, keys or texts in force differ from the compiled
-  // ones. While the record's arrays keep the versions seen last (SlotArray::Version), that is
-  // all it checks; otherwise the slots in force are compared against a packed copy in one pass.
+  // ones. While the record has the revision seen last (Tab::Revision), that is all it checks;
+  // otherwise the slots in force are compared against a packed copy in one pass, so that a write
+  // of what a slot already held costs a comparison, not a compile.
   void Sync(const Tab& tab);
 
   // queries
@@ -221,17 +221,14 @@ class TableCodec {
     char text[16] = {};
   };
   struct Snapshot {
-    // The record's arrays as they were when last compared: while every one is the same version,
-    // nothing in them changed and no slot needs comparing.
-    std::shared_ptr<const char> versions[8];
+    // The record's revision when last compared: while it stays, no slot needs comparing.
+    std::uint64_t revision = 0;
     TextEncoding encoding = TextEncoding::Cp1250;
     std::size_t counts[4] = {};
     std::vector<SlotCopy> slots[4];
     std::vector<std::string> longer;
   };
 
-  void KeepVersions(const Tab& tab);
-  bool SameVersions(const Tab& tab) const;
   std::string Run(ReplaceVariant variant) const;
   void ClaimJoining() const;  // plain text, where some multi-byte entries vanish
   void ClaimSimple(ReplaceVariant variant) const;

@@ -1,5 +1,7 @@
 #include "table/tab.h"
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/cp1250.h"
@@ -27,6 +29,18 @@ Array& Pick(Record& record, int n, Array Record::*a1, Array Record::*a2, Array R
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
+
+std::uint64_t RevisionStamp::Draw() {
+  // Only ever counts up: a number tells contents apart, and says nothing about any test or record.
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t Tab::Revision() const {
+  return std::max({Keys1.Stamp(), Keys2.Stamp(), Keys3.Stamp(), Keys4.Stamp(), Texts1.Stamp(),
+                   Texts2.Stamp(), Texts3.Stamp(), Texts4.Stamp(), Counts.Stamp(),
+                   Encoding.Stamp()});
+}
 
 KeyArray& Tab::Keys(int n) {
   return Pick(*this, n, &Tab::Keys1, &Tab::Keys2, &Tab::Keys3, &Tab::Keys4);

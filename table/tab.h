@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,13 +28,52 @@ using EntryText = ShortString<kEntryTextMax>;
 using BookmarkField = ShortString<kBookmarkFieldMax>;
 using TableNameText = ShortString<kTableNameMax>;
 
+// The table's revision
+//
+// Every holder of what decoding and encoding read (the key and text arrays, the entry counts, the
+// encoding) carries a stamp: 0 once it may have changed, and otherwise a number that one counter
+// of the process gave out for that content alone. Any non-const access resets it, so a writer
+// cannot forget it; the number is drawn only when someone asks for it (Tab::Revision), so that
+// filling a table costs no more than one draw. A copy keeps the stamp, as it holds the same
+// content; an assignment resets it, and a move resets the source's too.
+//
+// Write through the holder each time: a reference kept across a Revision() and written after it
+// is not seen.
+class RevisionStamp {
+ public:
+  RevisionStamp() = default;
+  RevisionStamp(const RevisionStamp& other) : value_(other.value_) {}
+  RevisionStamp(RevisionStamp&& other) noexcept : value_(other.value_) { other.value_ = 0; }
+  RevisionStamp& operator=(const RevisionStamp&) {
+    value_ = 0;
+    return *this;
+  }
+  RevisionStamp& operator=(RevisionStamp&& other) noexcept {
+    value_ = 0;
+    other.value_ = 0;
+    return *this;
+  }
+  ~RevisionStamp() = default;
+
+  // queries
+  // Never 0, and never the same for two contents; drawn anew after every Changed().
+  std::uint64_t Value() const {
+    if (value_ == 0) value_ = Draw();
+    return value_;
+  }
+
+  // commands
+  void Changed() { value_ = 0; }
+
+ private:
+  static std::uint64_t Draw();
+  mutable std::uint64_t value_ = 0;
+};
+
 // Slots numbered from 0 that hold what was written to them: writing slot k makes room for it, and
 // a slot never written reads as empty. Memory follows the highest slot written. Making room moves
-// the slots, so a reference into the array does not outlive a write to a later slot.
-//
-// Version() lets a reader that keeps it tell that nothing changed since, without comparing the
-// slots: every non-const access gives the array a new version once the old one is kept. Write
-// through operator[] each time; a reference kept across a reader's check is not seen.
+// the slots, so a reference into the array does not outlive a write to a later slot. Every
+// non-const access changes its stamp (RevisionStamp).
 template <class T>
 class SlotArray {
  public:
@@ -56,34 +95,86 @@ class SlotArray {
     }
     return true;
   }
-
-  // The same pointer while the slots stay as they were when it was taken; null before any write.
-  const std::shared_ptr<const char>& Version() const { return version_; }
+  std::uint64_t Stamp() const { return stamp_.Value(); }
 
   // commands
   T& operator[](std::size_t k) {
-    Touch();
+    stamp_.Changed();
     if (k >= slots_.size()) slots_.resize(k + 1);
     return slots_[k];
   }
   // Every slot empty, as if never written.
   void clear() {
-    Touch();
+    stamp_.Changed();
     slots_.clear();
   }
   void reserve(std::size_t n) { slots_.reserve(n); }
 
  private:
-  // A version someone keeps is never reused: a copy kept by a reader holds its address.
-  void Touch() {
-    if (!version_ || version_.use_count() > 1) version_ = std::make_shared<const char>('\0');
-  }
   static const T& Empty() {
     static const T empty{};
     return empty;
   }
   std::vector<T> slots_;
-  std::shared_ptr<const char> version_;  // copies share it: they hold the same slots
+  RevisionStamp stamp_;
+};
+
+// The record's counts: [0]..[3] the entries with 1- to 4-byte keys, [4] the bookmarks. A
+// non-const access to an entry count changes the stamp; the bookmarks' count does not, as no
+// decoding reads bookmarks.
+class TableCounts {
+ public:
+  static constexpr std::size_t kSize = 5;
+  TableCounts() = default;
+  TableCounts(std::initializer_list<std::size_t> counts) {  // NOLINT: reads like the array
+    std::copy_n(counts.begin(), std::min(counts.size(), kSize), counts_.begin());
+  }
+
+  // queries
+  std::size_t operator[](std::size_t k) const { return counts_[k]; }
+  static constexpr std::size_t size() { return kSize; }
+  const std::size_t* begin() const { return counts_.data(); }
+  const std::size_t* end() const { return counts_.data() + kSize; }
+  friend bool operator==(const TableCounts& a, const TableCounts& b) {
+    return a.counts_ == b.counts_;
+  }
+  std::uint64_t Stamp() const { return stamp_.Value(); }
+
+  // commands
+  std::size_t& operator[](std::size_t k) {
+    if (k < 4) stamp_.Changed();
+    return counts_.at(k);
+  }
+  void fill(std::size_t count) {
+    stamp_.Changed();
+    counts_.fill(count);
+  }
+
+ private:
+  std::array<std::size_t, kSize> counts_{};
+  RevisionStamp stamp_;
+};
+
+// The table's encoding, read as a TextEncoding; assigning it changes the stamp.
+class TableEncoding {
+ public:
+  TableEncoding() = default;
+  TableEncoding(TextEncoding encoding) : encoding_(encoding) {}  // NOLINT: reads like the enum
+  TableEncoding& operator=(TextEncoding encoding) {
+    stamp_.Changed();
+    encoding_ = encoding;
+    return *this;
+  }
+
+  // queries
+  operator TextEncoding() const { return encoding_; }  // NOLINT: reads like the enum
+  // For a reader that follows the record's encoding from elsewhere.
+  const TextEncoding& get() const { return encoding_; }
+  std::uint64_t Stamp() const { return stamp_.Value(); }
+
+ private:
+  TextEncoding encoding_ = TextEncoding::Cp1250;
+  RevisionStamp stamp_;
 };
 
 using KeyArray = SlotArray<std::string>;
@@ -92,7 +183,13 @@ using TextArray = SlotArray<EntryText>;
 // Keys are kept in key form: the two-digit pairs of the key's bytes joined with "|$" ("81|$40"),
 // as the file or the user gave them, so that a table is written back as it was read; nothing
 // validates them. Lowercase hex digits match as their uppercase ones (MatchKeyOf).
+//
+// Revision() tells a reader that keeps it (the codec, a decoded page) whether the entries in force
+// or the encoding may have changed since: every write to them through the record gives another
+// one. The name, the codes, the file name and the bookmarks are not part of it.
 struct Tab {
+  Tab() = default;  // no aggregate: the holders' stamps only travel with a whole record
+
   std::string TableFile;
   std::string LineBreakCode;
   std::string EndCode;
@@ -102,10 +199,10 @@ struct Tab {
   std::array<BookmarkField, kBookmarkSlots> MarkKeys;
   TableNameText TableName;
   // [0]..[3]: entries with 1-, 2-, 3- and 4-byte keys; [4]: bookmarks.
-  std::array<std::size_t, 5> Counts{};
+  TableCounts Counts;
   // What the table file was read as. A record no file has filled is Windows-1250, as the built-in
   // table's texts are.
-  TextEncoding Encoding = TextEncoding::Cp1250;
+  TableEncoding Encoding;
   bool ByteOrderMark = false;  // the file began with the UTF-8 mark, and is written back with it
 
   // The key and text arrays of n-byte entries, n from 1 to 4.
@@ -114,6 +211,13 @@ struct Tab {
   TextArray& Texts(int n);
   const TextArray& Texts(int n) const;
   std::size_t Count(int n) const { return Counts[static_cast<std::size_t>(n - 1)]; }
+
+  // Equal for two records (or one at two times) only when their keys, texts, entry counts and
+  // encoding are the same: the greatest of the holders' stamps. A stamp is drawn after every
+  // other one in the process, so a change anywhere raises the greatest; and two records share a
+  // stamp only when one is a copy of the other, made since it was drawn with nothing changed in
+  // either since then, so sharing the greatest means sharing every holder's content.
+  std::uint64_t Revision() const;
 };
 
 // The key form of a key written as plain digits: its characters two by two, joined with "|$"

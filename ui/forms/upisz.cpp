@@ -60,7 +60,7 @@ TFText::TFText(RomImage& rom, const Tab& tab, const Settings& settings, Interact
   Pisz->setGeometry(0, 0, 150, 21);
   Pisz->setMaxLength(std::numeric_limits<int>::max());  // no limit: the encoder takes any length
   validator_ = new TableTextValidator(tab_.Encoding, Pisz);
-  validator_->Follow(&tab_.Encoding);
+  validator_->Follow(&tab_.Encoding.get());
   Pisz->setValidator(validator_);
   Pisz->installEventFilter(this);
   connect(Pisz, &QLineEdit::textChanged, this, [this] { PiszChange(); });
