@@ -72,32 +72,6 @@ TEST(ViewPageBytes, PageIsClampedToTheImage) {
   EXPECT_EQ(big.PageEnd(2), 96u);
 }
 
-struct DigitsCase {
-  std::uint32_t value;
-  int digits;
-};
-
-class ViewHexDigitCount : public ::testing::TestWithParam<DigitsCase> {};
-
-TEST_P(ViewHexDigitCount, CountsSignificantDigits) {
-  EXPECT_EQ(HexDigitCount(GetParam().value), GetParam().digits);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, ViewHexDigitCount,
-                         ::testing::Values(DigitsCase{0, 0}, DigitsCase{1, 1}, DigitsCase{0xF, 1},
-                                           DigitsCase{0x10, 2}, DigitsCase{0x8000, 4},
-                                           DigitsCase{0xFFFFF, 5}, DigitsCase{0x100000, 6},
-                                           DigitsCase{0x2800000, 7}, DigitsCase{0xFFFFFFFF, 8}));
-
-TEST(ViewHexText, PadsToTheMinimumAndKeepsLongerValues) {
-  EXPECT_EQ(HexText(0, 0), "0");
-  EXPECT_EQ(HexText(0, 6), "000000");
-  EXPECT_EQ(HexText(0xFFFFF, 6), "0FFFFF");
-  EXPECT_EQ(HexText(0xABCDEF, 2), "ABCDEF");
-  EXPECT_EQ(HexText(0x0A, 2), "0A");
-  EXPECT_EQ(HexText(0xFFFFFFFFull, 0), "FFFFFFFF");
-}
-
 // ---- the copy's cells -------------------------------------------------------------------------
 
 struct CopyCase {

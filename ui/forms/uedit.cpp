@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "platform/hex_text.h"
 #include "rom/rom_image.h"
-#include "ui/main/page_layout.h"
 #include "widgets/fonts.h"
 #include "widgets/interaction.h"
 

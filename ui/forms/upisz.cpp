@@ -6,11 +6,11 @@
 #include <limits>
 #include <optional>
 
+#include "platform/hex_text.h"
 #include "rom/rom_image.h"
 #include "settings/settings.h"
 #include "table/codec.h"
 #include "table/tab.h"
-#include "ui/main/page_layout.h"
 #include "widgets/fonts.h"
 #include "widgets/interaction.h"
 #include "widgets/table_text.h"

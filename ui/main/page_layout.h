@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hex_text.h"
+
 namespace vexil {
 
 constexpr int kRowBytes = 16;
@@ -86,11 +88,5 @@ struct CellRun {
 // selection made leftwards from the cursor gives nothing in its line. Columns past the row's last
 // hold no cells and are left out.
 std::vector<CellRun> CopyRuns(const CellRect& selection, int cursorCol);
-
-// Significant hexadecimal digits of a value: 0x100000 gives 6, 0xFFFFF gives 5, 0 gives 0.
-int HexDigitCount(std::uint32_t value);
-
-// Uppercase hexadecimal, padded with zeros to at least `minDigits` digits; longer values keep all.
-std::string HexText(std::uint64_t value, int minDigits);
 
 }  // namespace vexil

@@ -1,0 +1,16 @@
+// Numbers as the program shows them: uppercase hexadecimal without a prefix, as addresses, offsets
+// and byte values appear in the view, the dialogs' titles and the command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vexil {
+
+// Significant hexadecimal digits of a value: 0x100000 gives 6, 0xFFFFF gives 5, 0 gives 0.
+int HexDigitCount(std::uint32_t value);
+
+// Uppercase hexadecimal, padded with zeros to at least `minDigits` digits; longer values keep all.
+std::string HexText(std::uint64_t value, int minDigits);
+
+}  // namespace vexil
