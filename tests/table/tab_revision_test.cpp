@@ -56,7 +56,10 @@ const std::vector<Change>& Writes() {
       {"slot out of force", [](Tab& t) { t.Keys2[7] = "43|$43"; }},
       {"one-byte count", [](Tab& t) { t.Counts[0] = 1; }},
       {"four-byte count raised", [](Tab& t) { ++t.Counts[3]; }},
-      {"counts as a whole", [](Tab& t) { t.Counts = {2, 1, 1, 1, 2}; }},
+      {"counts as a whole",
+       [](Tab& t) {
+         t.Counts = {2, 1, 1, 1, 2};
+       }},
       {"counts filled", [](Tab& t) { t.Counts.fill(0); }},
       {"encoding", [](Tab& t) { t.Encoding = TextEncoding::Utf8; }},
       {"same encoding again", [](Tab& t) { t.Encoding = TextEncoding::Cp1250; }},
@@ -76,7 +79,9 @@ const std::vector<Change>& Writes() {
       {"entry added", [](Tab& t) { AddTableEntry(t, "43", "C"); }},
       {"four-byte entry added", [](Tab& t) { AddTableEntry(t, "01020304", "q"); }},
       {"table editor applies a view",
-       [](Tab& t) { ApplyView(t, 2, "Gra", {{"4142", "ab"}, {"4242", "bb"}}); }},
+       [](Tab& t) {
+         ApplyView(t, 2, "Gra", {{"4142", "ab"}, {"4242", "bb"}});
+       }},
       {"table editor empties a view", [](Tab& t) { ApplyView(t, 1, "Gra", {}); }},
       {"provisional alphabet", [](Tab& t) { WriteAlphabet(t, 0x61, 0x41); }},
   };
@@ -122,7 +127,10 @@ TEST(TabRevision, ReadsAndWhatDecodingNeverReadsKeepIt) {
       {"bookmark added", [](Tab& t) { ASSERT_TRUE(AddBookmark(t, "300h", "Koniec")); }},
       {"bookmark deleted", [](Tab& t) { DeleteBookmark(t, 0); }},
       {"bookmark count", [](Tab& t) { t.Counts[4] = 1; }},
-      {"codes view applied", [](Tab& t) { ApplyView(t, kCodesView, "Gra", {{"FD", ""}}); }},
+      {"codes view applied",
+       [](Tab& t) {
+         ApplyView(t, kCodesView, "Gra", {{"FD", ""}});
+       }},
       {"room reserved", [](Tab& t) { t.Keys2.reserve(300); }},
       {"text that fits Windows-1250", [](Tab& t) { TextForTable(t, "\xC5\x82"); }},  // "ł"
       {"no alphabet to write", [](Tab& t) { WriteAlphabet(t, std::nullopt, std::nullopt); }},
