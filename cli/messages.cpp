@@ -447,7 +447,7 @@ w linii (albo oddzielone ";"), słowa klucz=wartość, "#" zaczyna komentarz:
   stride=N               bajty od wskaźnika do następnego (szerokość)
   map=linear|lorom|hirom linear: adres w pliku = wartość + base; lorom, hirom: Super Nintendo
   base=LICZBA            dodawana do adresu, może być ujemna (0); GBA: base=-0x08000000
-  bank=HH                lorom i hirom ze wskaźnikami 2-bajtowymi: ich bank
+  bank=LICZBA            lorom i hirom ze wskaźnikami 2-bajtowymi: ich bank (bank=0xC1)
 Liczby dziesiętnie, 0x..., $... lub ...h. Wskaźniki są numerowane od 0 przez kolejne tablice.
 Przykład: --pointers "at=0x1F000 count=200 width=4 base=-0x08000000"
 
@@ -496,7 +496,7 @@ pointer table a line (or separated by ";"), words key=value, "#" begins a commen
   stride=N               bytes from one pointer to the next (the width)
   map=linear|lorom|hirom linear: file offset = value + base; lorom, hirom: Super Nintendo
   base=NUMBER            added to the address, may be negative (0); GBA: base=-0x08000000
-  bank=HH                lorom and hirom with 2-byte pointers: their bank
+  bank=NUMBER            lorom and hirom with 2-byte pointers: their bank (bank=0xC1)
 Numbers decimal, 0x..., $... or ...h. Pointers are numbered from 0 through the tables in turn.
 Example: --pointers "at=0x1F000 count=200 width=4 base=-0x08000000"
 
@@ -572,8 +572,8 @@ const Message kSpecZeroCount{"tablica nie ma żadnego wskaźnika (count=0 albo e
                              "the table has no pointer (count=0, or end= before at=)."};
 const Message kSpecEndNotWhole{"od at= do end= nie mieści się całkowita liczba wskaźników.",
                                "from at= to end= is no whole number of pointers."};
-const Message kSpecBankNeeded{"lorom i hirom ze wskaźnikami 2-bajtowymi wymagają bank=HH.",
-                              "lorom and hirom with 2-byte pointers need bank=HH."};
+const Message kSpecBankNeeded{"lorom i hirom ze wskaźnikami 2-bajtowymi wymagają bank= (bank=0xC1).",
+                              "lorom and hirom with 2-byte pointers need bank= (bank=0xC1)."};
 const Message kSpecTooLarge{"tablica sięga za 4 GiB.", "the table reaches past 4 GiB."};
 const Message kSpecOverlap{"tablica ma wspólne bajty z tablicą z linii %2.",
                            "the table shares bytes with the table of line %2."};
