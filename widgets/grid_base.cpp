@@ -46,7 +46,7 @@ void GridBase::SetAllColumnWidths(int width) {
   UpdateColumnLefts();
 }
 
-void GridBase::SetLineWidth(int width) {
+void GridBase::SetGridLineWidth(int width) {
   lineWidth_ = std::max(width, 0);
   UpdateColumnLefts();
 }

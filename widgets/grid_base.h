@@ -66,8 +66,8 @@ class GridBase : public QAbstractScrollArea {
 
   int RowHeight() const { return rowHeight_; }
   void SetRowHeight(int height) { rowHeight_ = height; }
-  int LineWidth() const { return lineWidth_; }
-  void SetLineWidth(int width);
+  int GridLineWidth() const { return lineWidth_; }
+  void SetGridLineWidth(int width);  // after every row and column
   int RowPitch() const { return rowHeight_ + lineWidth_; }
   int FixedRows() const { return fixedRows_; }
   void SetFixedRows(int count) { fixedRows_ = count; }

@@ -30,14 +30,14 @@ void CheckCol(int col) {
 
 }  // namespace
 
-ValueListEditor::ValueListEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+ValueListEditor::ValueListEditor(QWidget* parent) : GridBase(parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
-  setFocusPolicy(Qt::StrongFocus);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  viewport()->setAutoFillBackground(false);
-  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  SetGridLineWidth(kLineWidth);
+  SetColumnCount(2, 64);
+  SetFixedRows(1);  // the titles
+  SetFirstScrolledRow(1);
   viewport()->setMouseTracking(true);  // the sizing cursor over a title's edge
   verticalScrollBar()->setSingleStep(1);
   horizontalScrollBar()->setSingleStep(8);
@@ -76,12 +76,12 @@ void ValueListEditor::SetTitles(const QString& keyTitle, const QString& valueTit
 
 int ValueListEditor::ColWidth(int col) const {
   CheckCol(col);
-  return colWidths_[static_cast<std::size_t>(col)];
+  return ColumnWidth(col);
 }
 
 void ValueListEditor::SetColWidth(int col, int width) {
   CheckCol(col);
-  colWidths_[static_cast<std::size_t>(col)] = std::max(width, 0);
+  SetColumnWidth(col, width);
   UpdateScrollBars();
   PlaceEditor();
   viewport()->update();
@@ -89,9 +89,9 @@ void ValueListEditor::SetColWidth(int col, int width) {
 
 void ValueListEditor::SetDefaultRowHeight(int height) {
   if (height < 1) throw std::invalid_argument("ValueListEditor: row height below 1");
-  rowHeight_ = height;
+  SetRowHeight(height);
   UpdateScrollBars();
-  ScrollToRow(row_);
+  ScrollToRow(Row());
   PlaceEditor();
   viewport()->update();
 }
@@ -115,10 +115,8 @@ void ValueListEditor::SetRows(const std::vector<ValueListRow>& rows) {
   rows_.clear();
   rows_.reserve(rows.size());
   for (const ValueListRow& row : rows) rows_.push_back({row, false});
-  col_ = kKeyCol;
-  row_ = rows_.empty() ? 0 : 1;
-  anchor_ = QPoint(col_, row_);
-  topRow_ = 1;
+  Collapse(kKeyCol, rows_.empty() ? 0 : 1);
+  SetFirstScrolledRow(1);
   UpdateScrollBars();
   verticalScrollBar()->setValue(0);
   viewport()->update();
@@ -131,10 +129,7 @@ void ValueListEditor::Clear() {
 void ValueListEditor::AppendRow(const ValueListRow& row) {
   EndEdit(true);
   rows_.push_back({row, false});
-  if (row_ == 0) {
-    row_ = 1;
-    anchor_ = QPoint(col_, row_);
-  }
+  if (Row() == 0) Collapse(Col(), 1);
   UpdateScrollBars();
   viewport()->update();
 }
@@ -144,10 +139,9 @@ void ValueListEditor::InsertRow(int row, const ValueListRow& text) {
     throw std::out_of_range("ValueListEditor: no place for a row " + std::to_string(row));
   EndEdit(true);
   rows_.insert(rows_.begin() + (row - 1), ListRow{text, false});
-  row_ = row;
-  anchor_ = QPoint(col_, row_);
+  Collapse(Col(), row);
   UpdateScrollBars();
-  ScrollToRow(row_);
+  ScrollToRow(Row());
   viewport()->update();
 }
 
@@ -155,11 +149,11 @@ void ValueListEditor::DeleteRow(int row) {
   CheckDataRow(row, "DeleteRow");
   EndEdit(true);
   rows_.erase(rows_.begin() + (row - 1));
-  row_ = std::min(row_, DataRowCount());
-  if (row_ == 0 && !rows_.empty()) row_ = 1;
-  anchor_ = QPoint(col_, row_);
+  int current = std::min(Row(), DataRowCount());
+  if (current == 0 && !rows_.empty()) current = 1;
+  Collapse(Col(), current);
   UpdateScrollBars();
-  ScrollToRow(row_);
+  ScrollToRow(Row());
   viewport()->update();
 }
 
@@ -195,10 +189,13 @@ void ValueListEditor::DropEmptyAddedRow(int row) {
   if (row < 1 || row > DataRowCount()) return;
   if (IsEmptyAddedRow(row)) {
     rows_.erase(rows_.begin() + (row - 1));
-    if (row_ > row) --row_;
-    if (anchor_.y() > row) anchor_.ry() -= 1;
-    row_ = std::min(row_, DataRowCount());
-    anchor_.setY(std::min(anchor_.y(), DataRowCount()));
+    int current = Row();
+    QPoint anchor = AnchorCell();
+    if (current > row) --current;
+    if (anchor.y() > row) anchor.ry() -= 1;
+    current = std::min(current, DataRowCount());
+    anchor.setY(std::min(anchor.y(), DataRowCount()));
+    StoreSelection(anchor, QPoint(Col(), current));
     UpdateScrollBars();
     viewport()->update();
     return;
@@ -216,8 +213,8 @@ void ValueListEditor::SetCurrentCell(int col, int row) {
 }
 
 QRect ValueListEditor::Selection() const {
-  return QRect(QPoint(std::min(anchor_.x(), col_), std::min(anchor_.y(), row_)),
-               QPoint(std::max(anchor_.x(), col_), std::max(anchor_.y(), row_)));
+  const GridRect s = SelectedCells();
+  return QRect(QPoint(s.left, s.top), QPoint(s.right, s.bottom));
 }
 
 void ValueListEditor::MoveTo(int col, int row, bool extend) {
@@ -225,23 +222,20 @@ void ValueListEditor::MoveTo(int col, int row, bool extend) {
   col = std::clamp(col, 0, 1);
   if (rows_.empty()) return;
   row = std::clamp(row, 1, DataRowCount());
-  const int left = row_;
+  const int left = Row();
   if (row != left) {
     // The row left may go away, which moves the rows below it up by one.
     const int before = DataRowCount();
     DropEmptyAddedRow(left);
     if (DataRowCount() < before && row > left) --row;
     if (rows_.empty()) {
-      row_ = 0;
-      anchor_ = QPoint(col, 0);
+      StoreSelection(QPoint(col, 0), QPoint(Col(), 0));
       viewport()->update();
       return;
     }
     row = std::clamp(row, 1, DataRowCount());
   }
-  col_ = col;
-  row_ = row;
-  if (!extend) anchor_ = QPoint(col, row);
+  StoreSelection(extend ? AnchorCell() : QPoint(col, row), QPoint(col, row));
   ScrollToRow(row);
   viewport()->update();
 }
@@ -249,27 +243,24 @@ void ValueListEditor::MoveTo(int col, int row, bool extend) {
 bool ValueListEditor::AddRowAtEnd() {
   if (IsEmptyAddedRow(DataRowCount())) return false;
   EndEdit(true);
-  if (row_ >= 1) DropEmptyAddedRow(row_);
+  if (Row() >= 1) DropEmptyAddedRow(Row());
   rows_.push_back({{}, true});
-  col_ = kKeyCol;
-  row_ = DataRowCount();
-  anchor_ = QPoint(col_, row_);
+  Collapse(kKeyCol, DataRowCount());
   UpdateScrollBars();
-  ScrollToRow(row_);
+  ScrollToRow(Row());
   viewport()->update();
   return true;
 }
 
 bool ValueListEditor::InsertRowHere() {
   if (rows_.empty()) return AddRowAtEnd();
-  if (IsEmptyAddedRow(row_)) return false;
+  if (IsEmptyAddedRow(Row())) return false;
   EndEdit(true);
-  DropEmptyAddedRow(row_);  // not empty, so it stays: it only stops being new
-  rows_.insert(rows_.begin() + (row_ - 1), ListRow{{}, true});
-  col_ = kKeyCol;
-  anchor_ = QPoint(col_, row_);
+  DropEmptyAddedRow(Row());  // not empty, so it stays: it only stops being new
+  rows_.insert(rows_.begin() + (Row() - 1), ListRow{{}, true});
+  Collapse(kKeyCol, Row());
   UpdateScrollBars();
-  ScrollToRow(row_);
+  ScrollToRow(Row());
   viewport()->update();
   return true;
 }
@@ -277,11 +268,11 @@ bool ValueListEditor::InsertRowHere() {
 // --- editing ---------------------------------------------------------------------------------
 
 void ValueListEditor::EditCell(const QString& text) {
-  if (row_ < 1) return;
+  if (Row() < 1) return;
   if (editing_) EndEdit(true);
-  editOriginal_ = Cell(col_, row_);
+  editOriginal_ = Cell(Col(), Row());
   editing_ = true;
-  ScrollToRow(row_);
+  ScrollToRow(Row());
   editor_->setFont(font());
   editor_->setText(text);
   editor_->setCursorPosition(static_cast<int>(editor_->text().size()));
@@ -292,8 +283,8 @@ void ValueListEditor::EditCell(const QString& text) {
 }
 
 void ValueListEditor::EditCell() {
-  if (row_ < 1) return;
-  EditCell(Cell(col_, row_));
+  if (Row() < 1) return;
+  EditCell(Cell(Col(), Row()));
 }
 
 void ValueListEditor::CommitEdit() {
@@ -306,15 +297,15 @@ void ValueListEditor::CancelEdit() {
 
 void ValueListEditor::DropEmptyAddedRow() {
   // Leaving a row drops it, so only the current row can be an empty added one.
-  if (IsEmptyAddedRow(row_)) DropEmptyAddedRow(row_);
+  if (IsEmptyAddedRow(Row())) DropEmptyAddedRow(Row());
 }
 
 void ValueListEditor::EndEdit(bool keep) {
   if (!editing_) return;
   editing_ = false;
   const bool hadFocus = editor_->hasFocus();
-  if (row_ >= 1 && row_ <= DataRowCount())
-    SetCell(col_, row_, keep ? editor_->text() : editOriginal_);
+  if (Row() >= 1 && Row() <= DataRowCount())
+    SetCell(Col(), Row(), keep ? editor_->text() : editOriginal_);
   // The focus comes back first: hiding the focused editor would hand it to the next control
   // through focusNextPrevChild, which here means Tab to the next cell.
   if (hadFocus) setFocus(Qt::OtherFocusReason);
@@ -324,7 +315,7 @@ void ValueListEditor::EndEdit(bool keep) {
 
 void ValueListEditor::PlaceEditor() {
   if (!editing_) return;
-  const QRect rect = CellRect(col_, row_);
+  const QRect rect = CellRect(Col(), Row());
   if (rect.isEmpty()) {
     editor_->setGeometry(QRect(-1000, -1000, 1, 1));  // scrolled off: out of sight until back
     return;
@@ -363,40 +354,40 @@ bool ValueListEditor::HandleNavigation(QKeyEvent& event) {
   const int last = DataRowCount();
   switch (event.key()) {
     case Qt::Key_Left:
-      MoveTo(col_ - 1, row_, shift);
+      MoveTo(Col() - 1, Row(), shift);
       return true;
     case Qt::Key_Right:
-      MoveTo(col_ + 1, row_, shift);
+      MoveTo(Col() + 1, Row(), shift);
       return true;
     case Qt::Key_Up:
-      MoveTo(col_, row_ - 1, shift);
+      MoveTo(Col(), Row() - 1, shift);
       return true;
     case Qt::Key_Down:
-      if (row_ == last && !shift && !control) {
+      if (Row() == last && !shift && !control) {
         AddRowAtEnd();
         return true;
       }
-      MoveTo(col_, row_ + 1, shift);
+      MoveTo(Col(), Row() + 1, shift);
       return true;
     case Qt::Key_PageUp:
-      MoveTo(col_, row_ - std::max(VisibleDataRows(), 1), shift);
+      MoveTo(Col(), Row() - std::max(VisibleDataRows(), 1), shift);
       return true;
     case Qt::Key_PageDown:
-      MoveTo(col_, row_ + std::max(VisibleDataRows(), 1), shift);
+      MoveTo(Col(), Row() + std::max(VisibleDataRows(), 1), shift);
       return true;
     case Qt::Key_Home:
-      MoveTo(kKeyCol, control ? 1 : row_, shift);
+      MoveTo(kKeyCol, control ? 1 : Row(), shift);
       return true;
     case Qt::Key_End:
-      MoveTo(kValueCol, control ? last : row_, shift);
+      MoveTo(kValueCol, control ? last : Row(), shift);
       return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
       const bool back = event.key() == Qt::Key_Backtab || shift;
-      const int index = (row_ - 1) * 2 + col_ + (back ? -1 : 1);
+      const int index = (Row() - 1) * 2 + Col() + (back ? -1 : 1);
       if (rows_.empty() || index < 0 || index >= last * 2) {
         // Past the last cell or before the first: on to the window's next control.
-        DropEmptyAddedRow(row_);
+        DropEmptyAddedRow(Row());
         QWidget::focusNextPrevChild(!back);
         return true;
       }
@@ -426,7 +417,7 @@ void ValueListEditor::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Delete:
       if (modifiers == Qt::ControlModifier) {
-        if (row_ >= 1) DeleteRow(row_);
+        if (Row() >= 1) DeleteRow(Row());
         event->accept();
         return;
       }
@@ -469,7 +460,7 @@ void ValueListEditor::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  QAbstractScrollArea::keyPressEvent(event);
+  GridBase::keyPressEvent(event);
 }
 
 bool ValueListEditor::focusNextPrevChild(bool next) {
@@ -478,11 +469,11 @@ bool ValueListEditor::focusNextPrevChild(bool next) {
     QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
     if (HandleNavigation(key)) return true;
   }
-  return QAbstractScrollArea::focusNextPrevChild(next);
+  return GridBase::focusNextPrevChild(next);
 }
 
 bool ValueListEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != editor_) return QAbstractScrollArea::eventFilter(watched, event);
+  if (watched != editor_) return GridBase::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
       // Enter and Escape end the edit: no default button or shortcut may take them first.
@@ -500,13 +491,13 @@ bool ValueListEditor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
       if (editing_ && LeavesTheList(*static_cast<QFocusEvent*>(event))) {
         EndEdit(true);
-        DropEmptyAddedRow(row_);
+        DropEmptyAddedRow(Row());
       }
       break;
     default:
       break;
   }
-  return QAbstractScrollArea::eventFilter(watched, event);
+  return GridBase::eventFilter(watched, event);
 }
 
 // Whether the focus goes to another control of the window: not to the list or its editor, and
@@ -519,87 +510,79 @@ bool ValueListEditor::LeavesTheList(const QFocusEvent& event) const {
 }
 
 void ValueListEditor::focusInEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusInEvent(event);
+  GridBase::focusInEvent(event);
   focusedByPress_ = event->reason() == Qt::MouseFocusReason;
   viewport()->update();
 }
 
 void ValueListEditor::focusOutEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusOutEvent(event);
-  if (!editing_ && LeavesTheList(*event)) DropEmptyAddedRow(row_);
+  GridBase::focusOutEvent(event);
+  if (!editing_ && LeavesTheList(*event)) DropEmptyAddedRow(Row());
   viewport()->update();
 }
 
 // --- mouse -----------------------------------------------------------------------------------
 
 int ValueListEditor::ColumnEdgeAt(const QPoint& pos) const {
-  if (pos.y() < 0 || pos.y() >= rowHeight_) return -1;
+  if (pos.y() < 0 || pos.y() >= RowHeight()) return -1;
   for (int col = kKeyCol; col <= kValueCol; ++col) {
-    const int edge = ColLeft(col) + colWidths_[static_cast<std::size_t>(col)] - ScrollX();
+    const int edge = ColumnLeft(col) + ColumnWidth(col) - ScrollX();
     if (std::abs(pos.x() - edge) <= kSizingZone) return col;
   }
   return -1;
 }
 
-void ValueListEditor::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton) return;
-  const QPoint pos = event->position().toPoint();
-  if (const int col = ColumnEdgeAt(pos); col >= 0) {
-    EndEdit(true);
-    sizingCol_ = col;
-    sizingOffset_ = ColLeft(col) + colWidths_[static_cast<std::size_t>(col)] - ScrollX() - pos.x();
-    return;
-  }
-  const QPoint cell = CellAt(pos);
-  if (cell.y() < 1) return;
-  // A click that only gave the list the focus does not edit.
-  const bool wasCurrent = hasFocus() && !focusedByPress_ && cell == QPoint(col_, row_) && !editing_;
-  focusedByPress_ = false;
-  const bool shift = event->modifiers() & Qt::ShiftModifier;
-  MoveTo(cell.x(), cell.y(), shift);
-  selecting_ = true;
-  if (wasCurrent && !shift) {
-    selecting_ = false;
-    EditCell();
-  }
+bool ValueListEditor::PressBesideCells(const QPoint& pos) {
+  const int col = ColumnEdgeAt(pos);
+  if (col < 0) return false;
+  EndEdit(true);
+  sizingCol_ = col;
+  sizingOffset_ = ColumnLeft(col) + ColumnWidth(col) - ScrollX() - pos.x();
+  return true;
 }
 
-void ValueListEditor::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  const QPoint pos = event->position().toPoint();
+bool ValueListEditor::PressCell(QPoint cell, bool shift) {
+  if (cell.y() < 1) return false;
+  // A click that only gave the list the focus does not edit.
+  const bool wasCurrent = hasFocus() && !focusedByPress_ && cell == Current() && !editing_;
+  focusedByPress_ = false;
+  MoveTo(cell.x(), cell.y(), shift);
+  if (wasCurrent && !shift) {
+    EditCell();
+    return false;
+  }
+  return true;
+}
+
+bool ValueListEditor::MoveBesideCells(const QMouseEvent& event) {
+  const QPoint pos = event.position().toPoint();
   if (sizingCol_ >= 0) {
-    SetColWidth(sizingCol_, pos.x() + sizingOffset_ + ScrollX() - ColLeft(sizingCol_));
-    return;
+    SetColWidth(sizingCol_, pos.x() + sizingOffset_ + ScrollX() - ColumnLeft(sizingCol_));
+    return true;
   }
-  if (!(event->buttons() & Qt::LeftButton)) {
+  if (!(event.buttons() & Qt::LeftButton)) {
     viewport()->setCursor(ColumnEdgeAt(pos) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
-    return;
+    return true;
   }
-  if (!selecting_ || rows_.empty()) return;
+  return false;
+}
+
+void ValueListEditor::DragTo(const QPoint& pos) {
+  if (rows_.empty()) return;
   // Past an edge the selection stops at the edge cell.
-  const int row = std::clamp(topRow_ + pos.y() / RowPitch() - 1, 1, DataRowCount());
-  const int x = pos.x() + ScrollX();
-  const int col = x >= ColLeft(kValueCol) ? kValueCol : kKeyCol;
-  if (col == col_ && row == row_) return;
+  const QPoint cell = NearestCell(pos);
+  if (cell == Current()) return;
   // The anchor stays where the press put it; only the current cell follows the mouse.
-  col_ = col;
-  row_ = row;
-  ScrollToRow(row);
+  StoreSelection(AnchorCell(), cell);
+  ScrollToRow(cell.y());
   viewport()->update();
 }
 
-void ValueListEditor::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton) return;
+void ValueListEditor::LeftReleased() {
   sizingCol_ = -1;
-  selecting_ = false;
 }
 
-void ValueListEditor::mouseDoubleClickEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton) return;
-  const QPoint cell = CellAt(event->position().toPoint());
+void ValueListEditor::DoubleClickCell(QPoint cell) {
   if (cell.y() < 1 || editing_) return;
   MoveTo(cell.x(), cell.y(), false);
   EditCell();
@@ -607,53 +590,19 @@ void ValueListEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- geometry --------------------------------------------------------------------------------
 
-int ValueListEditor::ColLeft(int col) const {
-  return col == kKeyCol ? 0 : colWidths_[0] + kLineWidth;
-}
-
-int ValueListEditor::TotalWidth() const {
-  return colWidths_[0] + colWidths_[1] + 2 * kLineWidth;
-}
-
-int ValueListEditor::ScrollX() const {
-  return horizontalScrollBar()->value();
-}
-
 int ValueListEditor::VisibleDataRows() const {
-  return std::max(0, (viewport()->height() - rowHeight_) / RowPitch());
+  return WholeScrolledRowsInView();
 }
 
 QRect ValueListEditor::CellRect(int col, int row) const {
-  if ((col != kKeyCol && col != kValueCol) || row < 0 || row > DataRowCount()) return {};
-  const int left = ColLeft(col) - ScrollX();
-  const int width = colWidths_[static_cast<std::size_t>(col)];
-  if (row == 0) return QRect(left, 0, width, rowHeight_);
-  if (row < topRow_) return {};
-  const int top = RowPitch() * (row - topRow_ + 1);
-  if (top >= viewport()->height()) return {};
-  return QRect(left, top, width, rowHeight_);
-}
-
-QPoint ValueListEditor::CellAt(const QPoint& pos) const {
-  const QPoint none(-1, -1);
-  if (pos.x() < 0 || pos.y() < 0) return none;
-  const int x = pos.x() + ScrollX();
-  int col = -1;
-  if (x < colWidths_[0])
-    col = kKeyCol;
-  else if (x >= ColLeft(kValueCol) && x < ColLeft(kValueCol) + colWidths_[1])
-    col = kValueCol;
-  if (col < 0) return none;
-  if (pos.y() < rowHeight_) return QPoint(col, 0);
-  if (pos.y() % RowPitch() >= rowHeight_) return none;  // a line between rows
-  const int row = topRow_ + pos.y() / RowPitch() - 1;
-  if (row > DataRowCount()) return none;
-  return QPoint(col, row);
+  const QRect rect = GridBase::CellRect(col, row);
+  if (row > 0 && rect.top() >= viewport()->height()) return {};
+  return rect;
 }
 
 QSize ValueListEditor::sizeHint() const {
   const int frame = 2 * frameWidth();
-  return QSize(TotalWidth() + frame, RowPitch() * (std::min(DataRowCount(), 20) + 1) + frame);
+  return QSize(ContentWidth() + frame, RowPitch() * (std::min(DataRowCount(), 20) + 1) + frame);
 }
 
 void ValueListEditor::UpdateScrollBars() {
@@ -661,34 +610,32 @@ void ValueListEditor::UpdateScrollBars() {
   const int visible = std::max(VisibleDataRows(), 1);
   vertical->setPageStep(visible);
   vertical->setRange(0, std::max(0, DataRowCount() - VisibleDataRows()));
-  QScrollBar* horizontal = horizontalScrollBar();
-  horizontal->setPageStep(std::max(viewport()->width(), 1));
-  horizontal->setRange(0, std::max(0, TotalWidth() - viewport()->width()));
+  UpdateHorizontalBar();
 }
 
 void ValueListEditor::ScrollToRow(int row) {
   if (row < 1) return;
   const int visible = std::max(VisibleDataRows(), 1);
-  int top = topRow_;
+  int top = TopRow();
   if (row < top) top = row;
   if (row >= top + visible) top = row - visible + 1;
   top = std::clamp(top, 1, std::max(1, DataRowCount() - VisibleDataRows() + 1));
-  if (top != topRow_) verticalScrollBar()->setValue(top - 1);
+  if (top != TopRow()) verticalScrollBar()->setValue(top - 1);
   // The bar may not have moved (its range is stale before the list is shown): keep the rows.
-  topRow_ = top;
+  SetFirstScrolledRow(top);
   PlaceEditor();
 }
 
 void ValueListEditor::scrollContentsBy(int, int) {
-  topRow_ = verticalScrollBar()->value() + 1;
+  SetFirstScrolledRow(verticalScrollBar()->value() + 1);
   PlaceEditor();
   viewport()->update();
 }
 
 void ValueListEditor::resizeEvent(QResizeEvent* event) {
-  QAbstractScrollArea::resizeEvent(event);
+  GridBase::resizeEvent(event);
   UpdateScrollBars();
-  topRow_ = verticalScrollBar()->value() + 1;
+  SetFirstScrolledRow(verticalScrollBar()->value() + 1);
   PlaceEditor();
   viewport()->update();
 }
@@ -699,33 +646,29 @@ void ValueListEditor::changeEvent(QEvent* event) {
       event->type() == QEvent::EnabledChange) {
     viewport()->update();
   }
-  QAbstractScrollArea::changeEvent(event);
+  GridBase::changeEvent(event);
 }
 
 // --- painting --------------------------------------------------------------------------------
 
-void ValueListEditor::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  painter.setFont(font());
-  const QRect area = viewport()->rect();
-  painter.fillRect(event->rect(), palette().color(QPalette::Active, QPalette::Base));
+void ValueListEditor::PaintBackground(QPainter& painter, const QRegion& region) {
+  painter.fillRect(region.boundingRect(), palette().color(QPalette::Active, QPalette::Base));
+}
 
+void ValueListEditor::PaintRowEnd(QPainter& painter, int row, int, int) {
+  // The line under the row, across both columns.
+  const int top = row == 0 ? 0 : RowPitch() * (row - TopRow() + 1);
+  painter.fillRect(QRect(-ScrollX(), top + RowHeight(), ContentWidth(), kLineWidth),
+                   palette().color(QPalette::Active, QPalette::Mid));
+}
+
+void ValueListEditor::PaintOverCells(QPainter& painter, const QRegion&) {
+  // The lines after the columns, down to the last row shown.
+  const int lastShown = std::min(DataRowCount(), TopRow() + VisibleDataRows());
+  const int bottom = std::min(viewport()->height(), RowPitch() * (lastShown - TopRow() + 2));
   const QColor line = palette().color(QPalette::Active, QPalette::Mid);
-  const int width = TotalWidth();
-  const int lastShown = std::min(DataRowCount(), topRow_ + VisibleDataRows());
-  const auto paintRow = [&](int row) {
-    for (int col = kKeyCol; col <= kValueCol; ++col) {
-      const QRect rect = CellRect(col, row);
-      if (!rect.isEmpty() && rect.intersects(event->rect())) PaintCell(painter, col, row, rect);
-    }
-    const int top = row == 0 ? 0 : RowPitch() * (row - topRow_ + 1);
-    painter.fillRect(QRect(-ScrollX(), top + rowHeight_, width, kLineWidth), line);
-  };
-  paintRow(0);
-  for (int row = topRow_; row <= lastShown; ++row) paintRow(row);
-  const int bottom = std::min(area.height(), RowPitch() * (lastShown - topRow_ + 2));
   for (int col = kKeyCol; col <= kValueCol; ++col) {
-    const int x = ColLeft(col) + colWidths_[static_cast<std::size_t>(col)] - ScrollX();
+    const int x = ColumnLeft(col) + ColumnWidth(col) - ScrollX();
     painter.fillRect(QRect(x, 0, kLineWidth, bottom), line);
   }
 }
@@ -738,7 +681,7 @@ void ValueListEditor::PaintCell(QPainter& painter, int col, int row, const QRect
   if (row == 0) {
     background = fixedColor_;
     foreground = colors.color(QPalette::Active, QPalette::WindowText);
-  } else if (Selection().contains(col, row) && !(editing_ && col == col_ && row == row_)) {
+  } else if (InSelection(col, row) && !(editing_ && QPoint(col, row) == Current())) {
     // The current cell shows selected too, focused or not.
     background = colors.color(QPalette::Active, QPalette::Highlight);
     foreground = colors.color(QPalette::Active, QPalette::HighlightedText);
@@ -754,7 +697,7 @@ void ValueListEditor::PaintCell(QPainter& painter, int col, int row, const QRect
     painter.drawText(QPoint(rect.left() + kTextLeft, baseline), text);
     painter.restore();
   }
-  if (row > 0 && col == col_ && row == row_ && hasFocus() && !editing_) {
+  if (row > 0 && QPoint(col, row) == Current() && hasFocus() && !editing_) {
     painter.save();
     painter.setPen(QPen(colors.color(QPalette::Active, QPalette::HighlightedText), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);

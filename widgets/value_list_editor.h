@@ -30,7 +30,6 @@
 // encoding could not hold is dropped.
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -40,6 +39,7 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "widgets/grid_base.h"
 
 class QLineEdit;
 class QPainter;
@@ -55,7 +55,7 @@ struct ValueListRow {
   friend bool operator==(const ValueListRow&, const ValueListRow&) = default;
 };
 
-class ValueListEditor : public QAbstractScrollArea {
+class ValueListEditor : public GridBase {
   Q_OBJECT
 
  public:
@@ -71,7 +71,7 @@ class ValueListEditor : public QAbstractScrollArea {
   void SetTitles(const QString& keyTitle, const QString& valueTitle);
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);  // at least 0
-  int DefaultRowHeight() const { return rowHeight_; }
+  int DefaultRowHeight() const { return RowHeight(); }
   void SetDefaultRowHeight(int height);  // at least 1
   // The titles' background.
   QColor FixedColor() const { return fixedColor_; }
@@ -100,8 +100,8 @@ class ValueListEditor : public QAbstractScrollArea {
   QString Value(int row) const { return Cell(kValueCol, row); }
 
   // --- current cell and selection ------------------------------------------------------------
-  int Col() const { return col_; }
-  int Row() const { return row_; }
+  int Col() const { return Current().x(); }
+  int Row() const { return Current().y(); }
   // A data cell; the selection shrinks to it and the list scrolls to show it.
   void SetCurrentCell(int col, int row);
   // The selected cells, inclusive: from the anchor to the current cell.
@@ -121,25 +121,32 @@ class ValueListEditor : public QAbstractScrollArea {
 
   // --- geometry ------------------------------------------------------------------------------
   // First data row on view, 1 when the list is scrolled to its top.
-  int TopRow() const { return topRow_; }
+  int TopRow() const { return FirstScrolledRow(); }
   // Data rows wholly inside the list below the titles.
   int VisibleDataRows() const;
   // A cell's rectangle in the coordinates of viewport(), the lines around it left out; row 0 is
   // the titles, which never scroll. Empty for rows that are not on view.
   QRect CellRect(int col, int row) const;
   // The cell under a point of viewport(): (col, row), row 0 for the titles, (-1, -1) for none.
-  QPoint CellAt(const QPoint& pos) const;
+  using GridBase::CellAt;
 
   QSize sizeHint() const override;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  int TotalRows() const override { return DataRowCount() + 1; }
+  void PaintBackground(QPainter& painter, const QRegion& region) override;
+  void PaintCell(QPainter& painter, int col, int row, const QRect& rect) override;
+  void PaintRowEnd(QPainter& painter, int row, int firstCol, int lastCol) override;
+  void PaintOverCells(QPainter& painter, const QRegion& region) override;
+  bool PressBesideCells(const QPoint& pos) override;
+  bool MoveBesideCells(const QMouseEvent& event) override;
+  bool PressCell(QPoint cell, bool shift) override;
+  void DragTo(const QPoint& pos) override;
+  void DoubleClickCell(QPoint cell) override;
+  void LeftReleased() override;
+
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -153,10 +160,8 @@ class ValueListEditor : public QAbstractScrollArea {
     bool added = false;  // from the keyboard, not yet left with some text in it
   };
 
-  int RowPitch() const { return rowHeight_ + kLineWidth; }
-  int ColLeft(int col) const;
-  int TotalWidth() const;
-  int ScrollX() const;
+  // The current cell and the anchor both there.
+  void Collapse(int col, int row) { StoreSelection(QPoint(col, row), QPoint(col, row)); }
   void UpdateScrollBars();
   void ScrollToRow(int row);
   void CheckDataRow(int row, const char* what) const;
@@ -174,27 +179,19 @@ class ValueListEditor : public QAbstractScrollArea {
   void EndEdit(bool keep);
   bool LeavesTheList(const QFocusEvent& event) const;
 
-  void PaintCell(QPainter& painter, int col, int row, const QRect& rect);
   int ColumnEdgeAt(const QPoint& pos) const;  // the column whose right line is there, or -1
 
   std::array<QString, 2> titles_;
-  std::array<int, 2> colWidths_{64, 64};
-  int rowHeight_ = 18;
   QColor fixedColor_;
   int tag_ = 0;
 
   std::vector<ListRow> rows_;
-  int col_ = 0;
-  int row_ = 0;
-  QPoint anchor_{0, 0};  // (col, row) where the selection starts
-  int topRow_ = 1;
 
   QLineEdit* editor_ = nullptr;
   TableTextValidator* validator_ = nullptr;
   bool editing_ = false;
   QString editOriginal_;
 
-  bool selecting_ = false;
   bool focusedByPress_ = false;
   int sizingCol_ = -1;
   int sizingOffset_ = 0;
