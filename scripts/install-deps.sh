@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format
+  # The manual pages' makefile example is run as written by a test.
+  make
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   desktop-file-utils shared-mime-info dpkg-dev file librsvg2-bin
