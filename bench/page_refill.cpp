@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QDialog>
 #include <QEvent>
 #include <QScrollBar>
@@ -13,6 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +44,7 @@
 #include "ui/main/page_layout.h"
 #include "widgets/interaction.h"
 #include "widgets/string_grid.h"
+#include "widgets/table_text.h"
 
 namespace {
 
@@ -175,7 +180,7 @@ struct Window {
     // The table a translator would have loaded; the text column syncs its codec at every fill.
     tab = full;
     tab.TableFile = "page.tbl";
-    form->ShowTextPage(form->Scroll->value());
+    form->RefillPage();
     QApplication::processEvents();
     for (vexil::StringGrid* grid : {form->ADRES, form->HEX, form->TEXT})
       grid->viewport()->installEventFilter(&counter);
@@ -183,8 +188,8 @@ struct Window {
       error = dialogs.Error();
     else if (!form->FileOpen())
       error = "the image did not open";
-    else if (form->View().VisibleRows != kPageRows)
-      error = "the page shows " + std::to_string(form->View().VisibleRows) + " rows, not 60";
+    else if (form->Model().Rows() != kPageRows)
+      error = "the page shows " + std::to_string(form->Model().Rows()) + " rows, not 60";
   }
 };
 
@@ -219,15 +224,115 @@ void Refill(benchmark::State& state, Script script, int step, bool paint) {
   const long paintsBefore = w.counter.Paints();
   for (auto _ : state) {
     top = NextTop(top, step, scrollMax);
-    w.form->ShowHexPage(top);
-    w.form->ShowTextPage(top);
+    // As the scroll bar or a key moves the page.
+    w.form->Scroll->setValue(top);
     if (paint) QApplication::processEvents();
   }
   QApplication::processEvents();
   if (!w.dialogs.Error().empty()) state.SkipWithError(w.dialogs.Error().c_str());
-  if (w.form->View().VisibleRows != kPageRows) state.SkipWithError("the page lost rows");
+  if (w.form->Model().Rows() != kPageRows) state.SkipWithError("the page lost rows");
   state.counters["paints_per_refill"] = benchmark::Counter(
       static_cast<double>(w.counter.Paints() - paintsBefore), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The refill as the window did it before it had a view model: every cell's text stored in three
+// string grids, each set cell marked for repaint on its own, the hex cells drawn one by one by a
+// handler that flips its colour at every cell, and the text column measured row by row. Built
+// from the same grids and fonts beside the window, as the baseline the window is measured against.
+struct StoredCells {
+  QWidget window;
+  vexil::StringGrid* adres = new vexil::StringGrid(&window);
+  vexil::StringGrid* hex = new vexil::StringGrid(&window);
+  vexil::StringGrid* text = new vexil::StringGrid(&window);
+  std::array<QString, 256> byteTexts;
+  std::array<QColor, 2> colors{QColor(Qt::blue), QColor(0x00, 0x00, 0x80)};
+  int toggle = 0;
+
+  explicit StoredCells(const TForm1& form) {
+    for (int b = 0; b < 256; ++b)
+      byteTexts[static_cast<std::size_t>(b)] = QString::fromLatin1(vexil::HexText(b, 2));
+    struct Column {
+      vexil::StringGrid* grid;
+      const vexil::StringGrid* like;
+      int cols;
+    };
+    int left = 0;
+    for (const Column& c : {Column{adres, form.ADRES, 1}, Column{hex, form.HEX, 16},
+                            Column{text, form.TEXT, 1}}) {
+      c.grid->SetColCount(c.cols);
+      c.grid->SetDefaultColWidth(c.like->ColWidth(0));
+      c.grid->SetRowCount(kPageRows);
+      c.grid->SetDefaultRowHeight(c.like->DefaultRowHeight());
+      c.grid->setFont(c.like->font());
+      c.grid->SetCacheTexts(true);
+      c.grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      c.grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      const int width = c.cols * c.like->ColWidth(0) + 2;
+      c.grid->setGeometry(left, 0, c.grid == text ? 700 : width, form.TEXT->height());
+      left += c.grid == text ? 700 : width;
+    }
+    hex->SetOnDrawCell([this](int col, int row, const QRect& rect, vexil::CellState state,
+                              QPainter& painter) {
+      painter.fillRect(rect, hex->CellBackground(state));
+      toggle ^= 1;
+      painter.setPen(colors[static_cast<std::size_t>(toggle)]);
+      hex->DrawCellText(painter, rect, hex->Cell(col, row));
+    });
+    window.resize(left, form.TEXT->height());
+    window.show();
+  }
+
+  void Fill(const vexil::RomImage& rom, TableCodec& codec, const Tab& tab, int top) {
+    const vexil::PageLayout layout(rom.RomSize(), kPageRows);
+    const QString empty;
+    for (int r = 0; r < kPageRows; ++r) {
+      const int count = layout.RowByteCount(top, r);
+      const std::uint64_t rowOffset = vexil::PageLayout::Offset(top, r, 0);
+      for (int c = 0; c < vexil::kRowBytes; ++c) {
+        hex->SetCell(c, r, c < count ? byteTexts[rom.RomData()[rowOffset + c]] : empty);
+      }
+      adres->SetCell(0, r,
+                     count > 0 ? QString::fromLatin1(vexil::HexText(rowOffset, 7)) : empty);
+    }
+    text->ClearCol(0);
+    const std::uint32_t begin = layout.PageBegin(top);
+    const std::uint32_t end = layout.PageEnd(top);
+    codec.Sync(tab);
+    const std::string decoded =
+        codec.DecodeRows(rom.RomData() + begin, end - begin, vexil::kRowBytes, ReplaceVariant::Plain);
+    const QFontMetrics metrics(text->font());
+    std::string_view rest(decoded);
+    for (int r = 0; r < kPageRows && !rest.empty(); ++r) {
+      const std::size_t separator = rest.find(vexil::kRowSeparator);
+      const QString line = vexil::FromTableText(rest.substr(0, separator), tab.Encoding);
+      rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+      if (metrics.horizontalAdvance(line) > text->ColWidth(0) - 2)
+        text->SetColWidth(0, metrics.horizontalAdvance(line) + 10);
+      text->SetCell(0, r, line);
+    }
+  }
+};
+
+void StoredCellsRefill(benchmark::State& state, Script script, int step) {
+  Window& w = TheWindow(script);
+  if (!w.error.empty()) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  StoredCells cells(*w.form);
+  for (int i = 0; i < 1000 && !(cells.window.windowHandle() &&
+                                cells.window.windowHandle()->isExposed());
+       ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  TableCodec codec(w.tab);
+  const int scrollMax = w.form->Scroll->maximum();
+  int top = 0;
+  for (auto _ : state) {
+    top = NextTop(top, step, scrollMax);
+    cells.Fill(w.rom, codec, w.tab, top);
+    QApplication::processEvents();
+  }
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -285,6 +390,10 @@ int main(int argc, char** argv) {
                                    false)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
+      benchmark::RegisterBenchmark(("stored_cells/" + suffix).c_str(), StoredCellsRefill,
+                                   table.script, step.rows)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
       benchmark::RegisterBenchmark(("codec/" + suffix).c_str(), Codec, table.script, step.rows)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
@@ -297,7 +406,7 @@ int main(int argc, char** argv) {
     std::printf(
         "%-8s image %zu bytes, page %d rows; table: %zu/%zu/%zu/%zu entries of 1/2/3/4 bytes, "
         "%s, %s route\n",
-        table.name, w.image.size(), w.form->View().VisibleRows, w.tab.Count(1), w.tab.Count(2),
+        table.name, w.image.size(), w.form->Model().Rows(), w.tab.Count(1), w.tab.Count(2),
         w.tab.Count(3), w.tab.Count(4),
         w.tab.Encoding == vexil::TextEncoding::Utf8 ? "UTF-8" : "Windows-1250",
         TableCodec(w.tab).Indexed() ? "indexed" : "literal");
@@ -312,6 +421,11 @@ int main(int argc, char** argv) {
       const double refill = collector.Seconds("refill/" + suffix);
       const double codec = collector.Seconds("codec/" + suffix);
       const double fill = collector.Seconds("fill_only/" + suffix);
+      const double stored = collector.Seconds("stored_cells/" + suffix);
+      if (refill > 0 && stored > 0) {
+        std::printf("%-18s refill with paint %.0f us; the stored-cells refill %.0f us: %.1fx faster\n",
+                    suffix.c_str(), refill * 1e6, stored * 1e6, stored / refill);
+      }
       if (refill > 0 && codec > 0) {
         std::printf(
             "%-18s refill %.1f us = codec %.1f us (%.1f%%) + grids and paint %.1f us (%.1f%%); "

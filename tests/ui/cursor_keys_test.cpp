@@ -20,10 +20,10 @@ class TForm1Cursor : public Form1Fixture {
     QTest::keyClick(&Hex(), key, modifiers);
   }
   int Position() const { return form_->Scroll->value(); }
-  QPoint Cursor() const { return {form_->View().CursorCol, form_->View().CursorRow}; }
+  QPoint Cursor() const { return {form_->Model().Cursor().col, form_->Model().Cursor().line}; }
   QString Poz(std::uint64_t offset) const {
     return QStringLiteral("Poz: ") +
-           QString::fromLatin1(HexText(offset, form_->View().AddressDigits));
+           QString::fromLatin1(HexText(offset, form_->AddressDigits()));
   }
   // The cursor, the grid's current cell, the address highlight and the status agree.
   void ExpectCursor(QPoint cell, int position) {
@@ -153,9 +153,9 @@ TEST_F(TForm1Cursor, TheTextMarkFollowsTheCursor) {
   Press(Qt::Key_Right);
   Press(Qt::Key_Down);
   QApplication::processEvents();
-  EXPECT_EQ(Form().View().MarkCol, 2);
-  EXPECT_EQ(Form().View().MarkRow, 1);
-  EXPECT_TRUE(Form().View().MarkDrawn);
+  EXPECT_EQ(Form().Model().MarkCell(), (PageCell{2, 1}));
+  ASSERT_TRUE(Form().MarkRect().has_value());
+  EXPECT_EQ((*Form().MarkRect())[1], 18);
 }
 
 // --- JumpTo ------------------------------------------------------------------------------------

@@ -30,7 +30,9 @@ TEST_F(TForm1Start, ShowsNoFileAndTheEmptyStatus) {
   EXPECT_FALSE(Form().Scroll->isEnabled());
   EXPECT_FALSE(Form().WaitMessage->isVisible());
   EXPECT_EQ(Form().WaitMessage->text(), QStringLiteral("Prosze Czekać.."));
-  EXPECT_EQ(Form().View().TopRow, 1);
+  EXPECT_FALSE(Form().Model().IsOpen());
+  EXPECT_EQ(Form().Model().TopRow(), 0);
+  EXPECT_FALSE(Form().MarkRect().has_value());
   EXPECT_EQ(Hex().ColCount(), 16);
   EXPECT_EQ(Hex().ColWidth(0), 18);
   EXPECT_EQ(Adres().ColWidth(0), 60);
@@ -201,7 +203,7 @@ TEST_F(TForm1Open, RomWithoutTableUsesTheBuiltInTable) {
   EXPECT_EQ(Form().StatusText(3), QStringLiteral("ASCI"));
   EXPECT_FALSE(Form().WaitMessage->isVisible());
   EXPECT_TRUE(Form().Scroll->isEnabled());
-  EXPECT_EQ(Form().View().AddressDigits, 3);
+  EXPECT_EQ(Form().AddressDigits(), 3);
   EXPECT_EQ(HexRow(0), HexOf(bytes, 0, 16));
   EXPECT_EQ(Adres().Cell(0, 0), QStringLiteral("000"));
   EXPECT_EQ(Adres().Cell(0, 1), QStringLiteral("010"));

@@ -85,7 +85,7 @@ class TForm1Search : public Form1Fixture {
     EXPECT_EQ(Adres().CurrentCell(), QPoint(0, row));
     EXPECT_EQ(Form().StatusText(0),
               QStringLiteral("Poz: ") +
-                  QString::fromLatin1(HexText(offset, Form().View().AddressDigits)));
+                  QString::fromLatin1(HexText(offset, Form().AddressDigits())));
   }
   // "&Znajdź..." with `typed` and its first button.
   void Find(const QString& typed) {

@@ -35,7 +35,7 @@ class TForm1TextEntry : public Form1Fixture {
   std::string Image(std::size_t offset, std::size_t size) const {
     return std::string(reinterpret_cast<const char*>(rom_.RomData()) + offset, size);
   }
-  QPoint Cursor() const { return {form_->View().CursorCol, form_->View().CursorRow}; }
+  QPoint Cursor() const { return {form_->Model().Cursor().col, form_->Model().Cursor().line}; }
 
   std::vector<std::uint8_t> bytes_;
 };
@@ -64,8 +64,8 @@ TEST_F(TForm1TextEntry, TypedLetterOpensTheStripAndEnterWritesItsByte) {
   EXPECT_EQ(Form().StatusText(2), QStringLiteral("1 - 31 znaków do \\"));
   // The mark is drawn again at the new cursor.
   QApplication::processEvents();
-  EXPECT_EQ(Form().View().MarkCol, 1);
-  EXPECT_EQ(Form().View().MarkRow, 1);
+  EXPECT_EQ(Form().Model().MarkCell(), (PageCell{1, 1}));
+  EXPECT_TRUE(Form().MarkRect().has_value());
 }
 
 TEST_F(TForm1TextEntry, LongerTextWrapsTheCursorIntoTheNextLine) {

@@ -105,7 +105,6 @@ class TfmETableTest : public Form1Fixture {
     OpenGame(withTable);
     const QString before = Text().Cell(0, 0);
     ASSERT_TRUE(before.startsWith(QStringLiteral("ABC"))) << before.toStdString();
-    const int topRow = Form().View().TopRow;
     // The built-in table keeps slot k in row k + 1, its slots below 19 empty: row 1 needs a key
     // for the view to be applied at all.
     const int rowOfA = withTable ? 1 : 0x41 + 1;
@@ -117,7 +116,6 @@ class TfmETableTest : public Form1Fixture {
       Click(ok ? f.Button1 : f.Button2);
     });
     EXPECT_EQ(EntryText(1, rowOfA - 1), apply ? "x" : "A");
-    EXPECT_EQ(Form().View().TopRow, topRow);
     EXPECT_EQ(Text().Cell(0, 0), before);
   }
 
@@ -574,9 +572,7 @@ TEST_F(TfmETableTest, OkAfterApplyingRedrawsTheTextColumnOfATableFile) {
     ASSERT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xBC")));
     // Changed behind the page's back after the apply: only another redraw shows it.
     tab_.Texts1[1] = vexil::EntryText("y");
-    const int topRow = Form().View().TopRow;
     Click(f.Button1);
-    EXPECT_EQ(Form().View().TopRow, topRow - 1);
   });
   EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xyC")))
       << Text().Cell(0, 0).toStdString();
@@ -588,13 +584,11 @@ TEST_F(TfmETableTest, NoRedrawOnOkWithoutApplying) {
 }
 TEST_F(TfmETableTest, ApplyingRedrawsThePageAtOnceAndAnulujLeavesItSo) {
   OpenGame();
-  const int topRow = Form().View().TopRow;
   Edit([&](TfmETable& f) {
     TypeCell(1, 1, QStringLiteral("x"));
     ASSERT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("ABC")));
     Click(f.Button3);
     // While the editor is still up.
-    EXPECT_EQ(Form().View().TopRow, topRow - 1);
     EXPECT_TRUE(Text().Cell(0, 0).startsWith(QStringLiteral("xBC")))
         << Text().Cell(0, 0).toStdString();
     // A second view is applied as well.
@@ -610,7 +604,7 @@ TEST_F(TfmETableTest, ApplyingRedrawsThePageAtOnceAndAnulujLeavesItSo) {
 
 TEST_F(TfmETableTest, ARefusedViewIsNotRedrawn) {
   OpenGame();
-  const int topRow = Form().View().TopRow;
+  const QString before = Text().Cell(0, 0);
   Edit([&](TfmETable& f) {
     Click(f.Button5);
     TypeCell(0, 1, QStringLiteral("81"));
@@ -619,10 +613,10 @@ TEST_F(TfmETableTest, ARefusedViewIsNotRedrawn) {
                        "tablicy."));
     Click(f.Button3);
     EXPECT_FALSE(f.EditApplied());
-    EXPECT_EQ(Form().View().TopRow, topRow);
+    EXPECT_EQ(Text().Cell(0, 0), before);
     Click(f.Button1);
   });
-  EXPECT_EQ(Form().View().TopRow, topRow);
+  EXPECT_EQ(Text().Cell(0, 0), before);
 }
 TEST_F(TfmETableTest, NoRedrawOnOkAfterApplyingToTheBuiltInTable) {
   ExpectNoRedraw(false, true, true);

@@ -110,7 +110,7 @@ TEST_F(TForm1Paging, ScrollingRefillsAllColumnsAndShowsThePosition) {
   Open(WriteRom(QStringLiteral("rom.bin"), bytes));
   for (int position : {1, 7, 200, 0}) {
     Form().Scroll->setValue(position);
-    EXPECT_EQ(Form().View().TopRow, position);
+    EXPECT_EQ(Form().Model().TopRow(), position);
     EXPECT_EQ(Adres().Cell(0, 0), QString::fromLatin1(HexText(position * 16u, 4)));
     EXPECT_EQ(HexRow(2), HexOf(bytes, (position + 2) * 16u, (position + 3) * 16u));
     EXPECT_EQ(Text().Cell(0, 2).toLatin1(),
@@ -218,19 +218,33 @@ TEST_F(TForm1Paging, RowsDecodingToNothingKeepTheRowsAligned) {
 
 // --- the red mark --------------------------------------------------------------------------
 
+// The frame's four sides are red in TEXT's own painting.
+void ExpectRedFrame(StringGrid& text, const std::array<int, 4>& r) {
+  const QImage image = text.viewport()->grab().toImage();
+  for (const QPoint corner : {QPoint(r[0], r[1]), QPoint(r[2] - 1, r[1]), QPoint(r[0], r[3] - 1),
+                              QPoint(r[2] - 1, r[3] - 1), QPoint((r[0] + r[2]) / 2, r[1])}) {
+    EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red)) << corner.x() << "," << corner.y();
+  }
+  // Inside the frame is the text, not the frame.
+  EXPECT_NE(image.pixelColor(r[0] + 1, r[1] + 1), QColor(Qt::red));
+}
+
 TEST_F(TForm1Paging, MarkFramesTheCursorBytesText) {
   Open(WriteRom(QStringLiteral("rom.bin"), Letters(0x100)));
   Settle();
-  EXPECT_FALSE(Form().View().MarkDrawn);  // cursor and mark both start at line 0, column 0
+  const QFontMetrics metrics(Text().font());
+  // From the opening on, around the first byte's text.
+  ASSERT_TRUE(Form().MarkRect().has_value());
+  EXPECT_EQ(*Form().MarkRect(),
+            (std::array<int, 4>{1, 0, metrics.horizontalAdvance(Text().Cell(0, 0).left(1)) + 3, 20}));
 
   ClickCell(Hex(), 3, 1);
   Settle();
-  const QFontMetrics metrics(Text().font());
   const int w1 = metrics.horizontalAdvance(QStringLiteral("QRS"));
   const int w2 = metrics.horizontalAdvance(QStringLiteral("T"));
-  EXPECT_TRUE(Form().View().MarkDrawn);
-  EXPECT_EQ(Form().View().MarkRect, (std::array<int, 4>{w1 + 1, 18, w1 + w2 + 3, 38}));
-  EXPECT_GE(Text().MarkCount(), 1);
+  ASSERT_TRUE(Form().MarkRect().has_value());
+  EXPECT_EQ(*Form().MarkRect(), (std::array<int, 4>{w1 + 1, 18, w1 + w2 + 3, 38}));
+  ExpectRedFrame(Text(), *Form().MarkRect());
   EXPECT_EQ(Form().RowHexText(0, 3), "515253");
   EXPECT_EQ(Form().RowHexText(3, 3), "");
 
@@ -238,27 +252,29 @@ TEST_F(TForm1Paging, MarkFramesTheCursorBytesText) {
   Settle();
   const int v1 = metrics.horizontalAdvance(QStringLiteral("GHIJK"));
   const int v2 = metrics.horizontalAdvance(QStringLiteral("L"));
-  EXPECT_TRUE(Form().View().MarkDrawn);
-  EXPECT_EQ(Form().View().MarkRow, 2);
-  EXPECT_EQ(Form().View().MarkCol, 5);
-  EXPECT_EQ(Form().View().MarkRect, (std::array<int, 4>{v1 + 1, 36, v1 + v2 + 3, 56}));
+  EXPECT_EQ(Form().Model().MarkCell(), (PageCell{5, 2}));
+  ASSERT_TRUE(Form().MarkRect().has_value());
+  EXPECT_EQ(*Form().MarkRect(), (std::array<int, 4>{v1 + 1, 36, v1 + v2 + 3, 56}));
+  ExpectRedFrame(Text(), *Form().MarkRect());
+  // The old frame is gone with the next paint.
+  const QImage image = Text().viewport()->grab().toImage();
+  EXPECT_NE(image.pixelColor(w1 + 1, 18), QColor(Qt::red));
+
+  // Scrolling keeps the mark on the cursor's cell, and any repaint keeps it.
+  Form().Scroll->setValue(3);
+  Text().viewport()->repaint();
+  ExpectRedFrame(Text(), *Form().MarkRect());
+
+  // Nothing open, no mark.
+  Form().Button2Click();
+  EXPECT_FALSE(Form().MarkRect().has_value());
 }
 
-TEST_F(TForm1Paging, HexCellColoursAlternateCellByCell) {
+// Navy in even columns and blue in odd ones, whatever was painted before and in what order.
+TEST_F(TForm1Paging, HexCellColoursAlternateByColumn) {
   Open(WriteRom(QStringLiteral("rom.bin"), Letters(0x100)));
   Settle();
-  const int before = Form().View().ColorToggle;
-  Hex().viewport()->repaint();
-  // A full repaint draws an even number of cells, which leaves the toggle where it was.
-  EXPECT_EQ(Form().View().ColorToggle, before ^ ((Hex().VisibleRowCount() * 16) & 1));
-  Hex().SetCell(0, 0, Hex().Cell(0, 0));
-  Hex().viewport()->repaint(Hex().CellRect(0, 0));
-  EXPECT_NE(Form().View().ColorToggle, before);
-
-  // The first cell painted takes the colour after the toggle's flip, the next one the other.
-  const int toggle = Form().View().ColorToggle;
-  const QImage image = Hex().viewport()->grab().toImage();
-  auto strongestBlue = [&](int col, int row) {
+  auto strongestBlue = [&](const QImage& image, int col, int row) {
     int best = 0;
     const QRect rect = Hex().CellRect(col, row);
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -269,12 +285,22 @@ TEST_F(TForm1Paging, HexCellColoursAlternateCellByCell) {
     }
     return best;
   };
-  const int first = strongestBlue(2, 1);  // cell 18 of the paint: same colour as cell 0
-  const int second = strongestBlue(3, 1);
-  const bool firstIsBlue = (toggle ^ 1) == 0;
-  EXPECT_GT(firstIsBlue ? first : second, 200);
-  EXPECT_LT(firstIsBlue ? second : first, 160);
-  EXPECT_GT(std::min(first, second), 90);
+  for (int round = 0; round < 3; ++round) {
+    // A partial repaint of an odd number of cells first.
+    for (int i = 0; i <= round; ++i) Hex().viewport()->repaint(Hex().CellRect(i, 0));
+    const QImage image = Hex().viewport()->grab().toImage();
+    for (const int row : {1, 2}) {
+      for (const int col : {2, 3, 14, 15}) {
+        const int blue = strongestBlue(image, col, row);
+        if (col % 2 == 0) {
+          EXPECT_LT(blue, 160) << col << "," << row;
+          EXPECT_GT(blue, 90) << col << "," << row;
+        } else {
+          EXPECT_GT(blue, 200) << col << "," << row;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

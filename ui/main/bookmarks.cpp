@@ -55,7 +55,7 @@ void TForm1::AddBookMark1Click() {
     return;
   }
   CommandGuard guard(*this, false);
-  const std::string address = HexText(CursorOffset(), view_.AddressDigits);
+  const std::string address = HexText(CursorOffset(), addressDigits_);
   TFDialog& prompt = *forms_.FDialog;
   if (prompt.ShowPrompt(QStringLiteral("Dodawanie zakładki do ") + QString::fromLatin1(address), {},
                         QStringLiteral("&OK"), {}, false, 0, true,

@@ -1,6 +1,5 @@
 // Copy and paste inside the program: the selected hex cells are held as their texts in
 // CopyBuffer and written back at the cursor. The system clipboard is not used.
-#include <QScrollBar>
 
 #include "rom/rom_image.h"
 #include "table/codec.h"
@@ -11,12 +10,10 @@
 namespace vexil {
 
 void TForm1::KopiujtCtrlC1Click() {
-  const GridRect s = HEX->Selection();
   std::string buffer;
-  for (const CellRun& run : CopyRuns({s.left, s.top, s.right, s.bottom}, view_.CursorCol)) {
-    if (run.line < 0 || run.line >= HEX->RowCount()) continue;
-    for (int c = run.firstCol; c <= run.lastCol; ++c)
-      buffer += HEX->Cell(c, run.line).toStdString();
+  for (const CellRun& run : CopyRuns(model_.Selection(), model_.Cursor().col)) {
+    if (run.line < 0 || run.line >= model_.Rows()) continue;
+    for (int c = run.firstCol; c <= run.lastCol; ++c) buffer += HexCellText(c, run.line).toStdString();
   }
   copyBuffer_ = std::move(buffer);
   SetStatus(0, QStringLiteral("Kopia zaznaczenia"));

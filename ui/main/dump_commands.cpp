@@ -1,7 +1,6 @@
 // "&Zrzut do pliku" and "Wstaw z pliku...": the two marks of the dump range, the dump to a text
 // file and the insert of such a file's first text line. The reading and writing are the core's.
 #include <QLabel>
-#include <QScrollBar>
 
 #include "rom/rom_image.h"
 #include "tools/dump.h"
@@ -20,17 +19,17 @@ void TForm1::ShowRefusal(const QString& text) {
 }
 
 void TForm1::AdresStartu1Click() {
-  const std::int64_t row = std::int64_t{Scroll->value()} + view_.CursorRow;
+  const std::int64_t row = std::int64_t{model_.TopRow()} + model_.Cursor().line;
   dumpMarks_.SetStartRow(row);
   SetStatus(2, QStringLiteral("Pobrał Adres Startu"));
-  SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpStart), view_.AddressDigits));
+  SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpStart), addressDigits_));
 }
 
 void TForm1::AdresKoca1Click() {
-  const std::int64_t row = std::int64_t{Scroll->value()} + view_.CursorRow;
+  const std::int64_t row = std::int64_t{model_.TopRow()} + model_.Cursor().line;
   dumpMarks_.SetEndRow(row);
   SetStatus(2, QStringLiteral("Pobrał Adres Końca"));
-  SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpEnd), view_.AddressDigits));
+  SetStatus(0, HexQString(static_cast<std::uint64_t>(dumpMarks_.DumpEnd), addressDigits_));
 }
 
 void TForm1::Zrzucaj1Click() {

@@ -1,7 +1,5 @@
 // Changing bytes: typing on the hex grid opens the text entry strip, "Hex'a..." the dialog that
 // edits 16 bytes.
-#include <QPoint>
-#include <QScrollBar>
 
 #include "rom/rom_image.h"
 #include "table/codec.h"
@@ -15,19 +13,13 @@
 
 namespace vexil {
 
-void TForm1::RefillPage() {
-  view_.ForceRedraw = true;
-  ShowHexPage(Scroll->value());
-  ShowTextPage(Scroll->value());
-}
-
 void TForm1::HEXKeyPress(const QString& text) {
   // A character the table's encoding cannot hold could never be encoded: it is dropped.
   const std::string typed = ToTableText(text, tab_.Encoding);
   if (typed.empty() || typed == std::string(1, '\0')) return;
   TFText& strip = *forms_.FText;
 
-  const GridRect selection = HEX->Selection();
+  const CellRect selection = model_.Selection();
   const bool wide = selection.left != selection.right;
   if (wide) {
     // The selection's text is edited instead of the typed character.
@@ -42,21 +34,9 @@ void TForm1::HEXKeyPress(const QString& text) {
 
   strip.ShowTextEdit(static_cast<std::uint32_t>(CursorOffset()));
 
-  const CursorPlace place =
-      PageLayout(rom_.RomSize(), PageRows())
-          .CursorAfterWrite({Scroll->value(), view_.CursorRow, view_.CursorCol},
-                            static_cast<int>(strip.WrittenCount()));
-  view_.CursorCol = place.col;
-  view_.CursorRow = place.row;
-  HEX->SetSelection(QPoint(place.col, place.row), QPoint(place.col, place.row));
-  // The bytes changed under the page: refill it and bring the text mark back.
-  view_.MarkRow -= 1;
-  view_.MarkDrawn = false;
-  if (place.position != Scroll->value()) {
-    Scroll->setValue(place.position);  // refills through ScrollChange
-  } else {
-    RefillPage();
-  }
+  // The bytes changed under the page: it is drawn again with the cursor past the text.
+  model_.AfterWrite(static_cast<int>(strip.WrittenCount()));
+  Refresh();
 }
 
 void TForm1::EdytujHex1Click() {

@@ -21,6 +21,9 @@ void TForm1::Button1Click() {
 
 void TForm1::OpenRom(const QString& path) {
   WaitGuard wait(*this);
+  // The page must not show bytes that are no longer held.
+  model_.Close();
+  Refresh();
   if (!romFreed_) rom_.FreeRom();
   romFreed_ = true;
   try {
@@ -50,9 +53,6 @@ void TForm1::OpenRom(const QString& path) {
   }
   SetFileOpenState(true);
   SetCaption(true);
-  view_.ForceRedraw = true;
-  ShowHexPage(0);
-  ShowTextPage(0);
   SetStatus(0, QStringLiteral("Plik Otwarty"));
 }
 
@@ -77,9 +77,8 @@ void TForm1::Button2Click() {
   ClearBookmarkMenu();
   SetCaption(true);
   Scroll->setEnabled(false);
-  ADRES->ClearCol(0);
-  TEXT->ClearCol(0);
-  HEX->ClearCells();
+  model_.Close();
+  Refresh();
 }
 
 void TForm1::Zapisz1Click() {

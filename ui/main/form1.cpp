@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QStatusBar>
@@ -25,6 +26,7 @@
 #include "table/codec.h"
 #include "table/tab.h"
 #include "ui/forms/upisz.h"
+#include "ui/main/hex_grid.h"
 #include "widgets/fonts.h"
 #include "widgets/string_grid.h"
 
@@ -117,23 +119,37 @@ void TForm1::CreateControls() {
   ADRES->SetBackgroundColor(kInfoBk);
   ADRES->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-  HEX = makeGrid(LeftPanel, "HEX", 16, 18, 16);
+  auto* hex = new HexGrid(LeftPanel);
+  hex->setObjectName(QStringLiteral("HEX"));
+  hex->setFrameShape(QFrame::NoFrame);
+  hex->SetColCount(16);
+  hex->SetDefaultColWidth(18);
+  hex->SetRowCount(16);
+  hex->SetDefaultRowHeight(18);
+  hex->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  HEX = hex;
   HEX->setFixedWidth(298);
   HEX->SetCacheTexts(true);
   HEX->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  HEX->SetOnDrawCell(
-      [this](int col, int row, const QRect& rect, CellState state, QPainter& painter) {
-        Guarded([&] { HEXDrawCell(col, row, rect, state, painter); });
-      });
+  // The three columns draw what the page holds; nothing is stored in their cells.
+  HEX->SetCellSource([this](int col, int row) { return HexCellText(col, row); });
+  HEX->SetOnDrawRow([this](int row, int firstCol, int lastCol, const QRect& rect,
+                           QPainter& painter) { DrawHexRow(row, firstCol, lastCol, rect, painter); });
   HEX->SetOnSelectCell([this](int col, int row) {
     bool allowed = true;
     Guarded([&] { allowed = HEXSelectCell(col, row); });
     return allowed;
   });
-  HEX->SetOnKeyDown([this](int key, Qt::KeyboardModifiers modifiers) {
+  hex->SetOnNavigate([this](int key, Qt::KeyboardModifiers modifiers) {
     Guarded([&] { HEXKeyDown(key, modifiers); });
   });
+  hex->SetOnSelectionChanged(
+      [this](QPoint anchor, QPoint current) { Guarded([&] { HEXSelectionChanged(anchor, current); }); });
   HEX->SetOnKeyPress([this](const QString& text) { Guarded([&] { HEXKeyPress(text); }); });
+  ADRES->SetCellSource([this](int, int row) {
+    return row < static_cast<int>(addressTexts_.size()) ? addressTexts_[static_cast<std::size_t>(row)]
+                                                       : QString();
+  });
 
   Scroll = new QScrollBar(Qt::Vertical, LeftPanel);
   Scroll->setObjectName(QStringLiteral("Scroll"));
@@ -158,6 +174,19 @@ void TForm1::CreateControls() {
   TEXT->SetTextColor(Qt::black);
   TEXT->SetBackgroundColor(Qt::white);
   TEXT->installEventFilter(this);
+  TEXT->SetCellSource([this](int, int row) {
+    return row < static_cast<int>(pageTexts_.size()) ? pageTexts_[static_cast<std::size_t>(row)]
+                                                     : QString();
+  });
+  TEXT->SetOnPaintOverlay([this](QPainter& painter) {
+    if (!markRect_) return;
+    const std::array<int, 4>& r = *markRect_;
+    const QColor red(Qt::red);
+    painter.fillRect(QRect(r[0], r[1], r[2] - r[0], 1), red);
+    painter.fillRect(QRect(r[0], r[3] - 1, r[2] - r[0], 1), red);
+    painter.fillRect(QRect(r[0], r[1], 1, r[3] - r[1]), red);
+    painter.fillRect(QRect(r[2] - 1, r[1], 1, r[3] - r[1]), red);
+  });
 
   setCentralWidget(central);
   LayOutColumns();
@@ -207,14 +236,10 @@ void TForm1::FormCreate() {
   TEXT->SetSelection(QPoint(0, 0), QPoint(0, 0));
   ADRES->setFont(addressFont);
 
-  view_.ColorToggle = 0;
-  view_.HexTextColors = {QColor(Qt::blue), QColor(0x00, 0x00, 0x80)};
-  view_.ForceRedraw = false;
+  hexTextColors_ = {QColor(Qt::blue), QColor(0x00, 0x00, 0x80)};
   SetFileOpenState(false);
   SetCaption(false);
   Guarded([this] { LoadSettings(); });
-  view_.CursorCol = 0;
-  view_.CursorRow = 0;
   FormResize();
 }
 
@@ -231,6 +256,8 @@ void TForm1::FormClose() {
   Guarded([this] { SaveSettings(); });
   tableLoaded_ = false;
   fileOpen_ = false;
+  model_.Close();
+  Refresh();
   if (!romFreed_) rom_.FreeRom();
 }
 

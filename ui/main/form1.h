@@ -2,7 +2,7 @@
 // and the handlers of every menu command. The implementation is split by concern:
 //   form1.cpp           controls, start-up and end
 //   menu.cpp            the main menu and its shortcuts
-//   view.cpp            view state, paging, drawing the hex cells and the text mark
+//   view.cpp            the refresh from the view model, the page's texts, the painters, the mark
 //   file_commands.cpp   opening, closing and saving ROM files, recent files, caption, wait panel
 //   table_commands.cpp  opening, closing and saving the character table
 //   table_editor_command.cpp  the table editor
@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/dump.h"
+#include "ui/main/view_model.h"
 #include "widgets/interaction.h"
 #include "widgets/process_launcher.h"
 
@@ -38,6 +41,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPainter;
 class QScrollBar;
 
 namespace vexil {
@@ -69,22 +73,6 @@ struct Forms {
   ApplicationWindow* Application = nullptr;
 };
 
-// What the view remembers between two fills of the page.
-struct ViewState {
-  int VisibleRows = 16;  // rows on a page, re-read from TEXT at every fill
-  int TopRow = 0;        // ROM row last written into the first line of HEX and ADRES
-  bool ForceRedraw = false;
-  int AddressDigits = 0;
-  std::array<QColor, 2> HexTextColors;
-  int ColorToggle = 0;  // flipped before every hex cell is drawn
-  int MarkRow = 0;      // cursor cell for which the text mark was last drawn
-  int MarkCol = 0;
-  std::array<int, 4> MarkRect{};  // left, top, right, bottom (exclusive) of the last mark
-  bool MarkDrawn = false;
-  int CursorRow = 0;  // cursor line on the page and column 0 to 15
-  int CursorCol = 0;
-};
-
 inline constexpr int kRecentItems = 5;
 inline constexpr int kTextRows = 60;
 
@@ -104,7 +92,13 @@ class TForm1 : public QMainWindow {
   bool RomFreed() const { return romFreed_; }
   bool TableLoaded() const { return tableLoaded_; }
   const QString& RomFileName() const { return romFileName_; }
-  const ViewState& View() const { return view_; }
+  // What the view shows: the page, the cursor, the selection and the mark's cell.
+  const ViewModel& Model() const { return model_; }
+  // Digits of the addresses: those of the image's size.
+  int AddressDigits() const { return addressDigits_; }
+  // The red mark's frame in TEXT, outermost pixels: left, top, right and bottom (exclusive), in
+  // the coordinates of TEXT's visible area; none while nothing is open.
+  const std::optional<std::array<int, 4>>& MarkRect() const { return markRect_; }
   QString StatusText(int panel) const;
   QString RecentPath(int index) const { return recentPaths_.at(static_cast<std::size_t>(index)); }
   int RecentSlot() const { return recentSlot_; }
@@ -114,8 +108,8 @@ class TForm1 : public QMainWindow {
   std::uint32_t LastJumpOffset() const { return lastJumpOffset_; }
   // The emulator started last; 0 before the first start and after a start that failed.
   ProcessHandle EmulatorProcess() const { return emulatorProcess_; }
-  // The cursor's offset in the image: (scroll position + CursorRow) x 16 + CursorCol.
-  std::uint64_t CursorOffset() const;
+  // The cursor's offset in the image: (first row + cursor line) x 16 + cursor column.
+  std::uint64_t CursorOffset() const { return model_.CursorOffset(); }
 
   // The forms exist only after the main window; the program hands them over once they do.
   void SetForms(const Forms& forms);
@@ -155,16 +149,24 @@ class TForm1 : public QMainWindow {
 
   // --- view ------------------------------------------------------------------------------
   void SetFileOpenState(bool open);
-  void ShowHexPage(int top);
-  void ShowTextPage(int top);
+  // Updates the widgets from what the view model says changed: the one way the page, the cursor,
+  // the selection and the mark reach the screen.
+  void Refresh();
+  // The bytes or the table changed under the page: it is drawn again, the mark with it.
+  void RefillPage();
   void ScrollChange();
   void FormResize();
-  void HEXDrawCell(int col, int row, const QRect& rect, CellState state, QPainter& painter);
+  // The hex cell's text: the byte's two digits, empty past the image's end or with nothing open.
+  QString HexCellText(int col, int row) const;
+  // The cursor line's bytes from firstCol up to endCol as hex digits, as the hex cells show them.
   std::string RowHexText(int firstCol, int endCol) const;
 
   // --- cursor, keys and selection --------------------------------------------------------
   bool HEXSelectCell(int col, int row);
+  // A key on the hex grid: the page and the cursor move through the view model.
   void HEXKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // The grid's selection after the mouse or the wheel changed it.
+  void HEXSelectionChanged(QPoint anchor, QPoint current);
   void ZaznaczWszystkotCtrlA1Click();
   // Scrolls `offset`'s row to the page's first line as far as the scroll bar goes, and puts the
   // cursor on the offset and selects `length` bytes from it (at least 1) in the line that shows
@@ -275,8 +277,12 @@ class TForm1 : public QMainWindow {
   void SetRecentItem(int index, const QString& path);
   void SetRecentItem(int index, const std::filesystem::path& path);
   int PageRows() const;
-  // Refills the page at the scroll position although its first row has not changed.
-  void RefillPage();
+  // The page's texts from the image and the table: addresses and decoded rows.
+  void FillPage();
+  // The red mark's frame around the cursor byte's text, from the decoded row.
+  void PlaceMark();
+  // Draws the cells firstCol to lastCol of a hex row.
+  void DrawHexRow(int row, int firstCol, int lastCol, const QRect& rowRect, QPainter& painter);
   void HighlightAddressRow(int row);
   // "Poz: " and the offset in panel 0.
   void ShowPosition(std::uint64_t offset);
@@ -306,14 +312,22 @@ class TForm1 : public QMainWindow {
   bool romFreed_ = false;
   bool tableLoaded_ = false;
   QString romFileName_;
-  ViewState view_;
+  ViewModel model_;
+  int addressDigits_ = 0;
+  // Text colours of the hex cells: navy in even columns, blue in odd ones.
+  std::array<QColor, 2> hexTextColors_;
+  // The page's texts as drawn: the address and the decoded text of each line.
+  std::vector<QString> addressTexts_;
+  std::vector<QString> pageTexts_;
+  std::optional<std::array<int, 4>> markRect_;
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them
   std::uint32_t lastJumpOffset_ = 0;
   // The hit a search last showed and the view it left; forgotten when the view moves.
   struct ShownHit {
     std::uint32_t offset = 0;
-    int position = 0, cursorRow = 0, cursorCol = 0;
+    int position = 0;
+    PageCell cursor;
   };
   std::optional<ShownHit> shownHit_;
   DumpMarks dumpMarks_;

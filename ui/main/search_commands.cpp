@@ -3,7 +3,6 @@
 // them and show the hit.
 #include <QLabel>
 #include <QRadioButton>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -41,13 +40,13 @@ TForm1::CommandGuard::~CommandGuard() {
 }
 
 std::uint32_t TForm1::SecondRowOffset() const {
-  return static_cast<std::uint32_t>(PageLayout::Offset(Scroll->value(), 1, 0));
+  return static_cast<std::uint32_t>(PageLayout::Offset(model_.TopRow(), 1, 0));
 }
 
 std::uint32_t TForm1::FindNextStart() const {
   // The page and the cursor are where the hit left them, the text entry's moves included.
-  if (shownHit_ && shownHit_->position == Scroll->value() &&
-      shownHit_->cursorRow == view_.CursorRow && shownHit_->cursorCol == view_.CursorCol) {
+  if (shownHit_ && shownHit_->position == model_.TopRow() &&
+      shownHit_->cursor == model_.Cursor()) {
     return shownHit_->offset + 1;
   }
   return SecondRowOffset();
@@ -68,7 +67,7 @@ void TForm1::FindFrom(std::uint32_t start, std::string_view text, bool hexMode) 
     return;
   }
   JumpTo(hit, SelectionLength(text, hexMode, tab_.Encoding));
-  shownHit_ = ShownHit{hit, Scroll->value(), view_.CursorRow, view_.CursorCol};
+  shownHit_ = ShownHit{hit, model_.TopRow(), model_.Cursor()};
 }
 
 void TForm1::ZnajdtAltF1Click() {

@@ -1,6 +1,5 @@
 // Opening, closing and saving the character table.
 #include <QFileInfo>
-#include <QScrollBar>
 
 #include <string>
 
@@ -24,7 +23,7 @@ void TForm1::ReportLinesLeftOut(std::size_t lines) {
 
 void TForm1::UseAsciiTable() {
   vexil::UseAsciiTable(tab_);
-  ShowTextPage(0);
+  RefillPage();
   tableLoaded_ = false;
   SetStatus(3, QStringLiteral("ASCI"));
 }
@@ -51,7 +50,7 @@ void TForm1::OpenTable(const std::filesystem::path& file) {
   FillBookmarkMenu();
   SetCaption(true);
   SetStatus(3, QStringLiteral("TABLICA"));
-  ShowTextPage(Scroll->value());
+  RefillPage();
 }
 
 void TForm1::CloseTable1Click() {

@@ -1,6 +1,4 @@
 // "Edytuj tablice...": the table editor, with what its "&OK" needs of the window.
-#include <QScrollBar>
-
 #include "ui/forms/uedit_table.h"
 #include "ui/main/form1.h"
 
@@ -10,11 +8,7 @@ void TForm1::EditTable1Click() {
   TfmETable* editor = forms_.fmETable;
   if (editor == nullptr) return;
   editor->SetHost({[this] { return tableLoaded_; },
-                   [this] {
-                     // A first row the page never had, so that the next refill redraws it.
-                     --view_.TopRow;
-                     ShowTextPage(Scroll->value());
-                   }});
+                   [this] { RefillPage(); }});
   interaction_.RunModal(*editor);
 }
 

@@ -1,5 +1,4 @@
 // "&Dodaj do tablicy...": the one to four selected bytes become a new table entry.
-#include <QScrollBar>
 
 #include <span>
 #include <stdexcept>
@@ -15,7 +14,7 @@
 namespace vexil {
 
 void TForm1::WstawtCtrlIns1Click() {
-  const GridRect selection = HEX->Selection();
+  const CellRect selection = model_.Selection();
   const int width = selection.right - selection.left + 1;
   if (width < 1 || width > 4) return;
   if (!forms_.ResourceDialogs || !forms_.Application) {
@@ -27,13 +26,13 @@ void TForm1::WstawtCtrlIns1Click() {
   // into the next row, as the bytes do.
   const std::string key =
       SelectedKeyDigits(std::span<const std::uint8_t>(rom_.RomData(), rom_.RomSize()),
-                        PageLayout::Offset(Scroll->value(), view_.CursorRow, selection.left),
+                        PageLayout::Offset(model_.TopRow(), model_.Cursor().line, selection.left),
                         static_cast<std::size_t>(width));
   // Cells past the image's end hold no bytes: there is nothing to name.
   if (key.empty()) return;
   forms_.ResourceDialogs->ShowAddEntryDialog(*forms_.Application, key);
   // Added or not, the text column is drawn again, so that a new entry shows at once.
-  ShowTextPage(Scroll->value());
+  RefillPage();
 }
 
 }  // namespace vexil
