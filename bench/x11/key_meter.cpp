@@ -224,6 +224,16 @@ class Shadow {
   void ReadAll() {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, window_, &attributes)) Die("the window is gone");
+    // The server has no pixels for a part of the window off the screen, and refuses to read it.
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, attributes.root, 0, 0, &x, &y, &child);
+    if (x < 0 || y < 0 || x + attributes.width > WidthOfScreen(attributes.screen) ||
+        y + attributes.height > HeightOfScreen(attributes.screen)) {
+      Die("the window is not wholly on the screen (" + std::to_string(attributes.width) + "x" +
+          std::to_string(attributes.height) + " at " + std::to_string(x) + "," +
+          std::to_string(y) + ")");
+    }
     if (image_ != nullptr) XDestroyImage(image_);
     image_ = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
                        static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
