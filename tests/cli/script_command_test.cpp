@@ -260,5 +260,454 @@ TEST_P(ScriptMapping, UnchangedScriptGivesTheSameBytesInPlace) {
 INSTANTIATE_TEST_SUITE_P(Mappings, ScriptMapping, ::testing::ValuesIn(kMappings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// --- refusals ----------------------------------------------------------------------------------
+
+const Mapping& Gba() {
+  return kMappings[0];
+}
+
+// The first line of the script that is a text (not a label), counted from 1.
+std::size_t FirstTextLine(const std::string& script) {
+  std::istringstream in(script);
+  std::string line;
+  for (std::size_t number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line[0] != '@' && line != "\r") return number;
+  }
+  return 0;
+}
+
+std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct Refusal {
+  const char* name;
+  // The script to insert, from the dumped one.
+  std::function<std::string(const std::string&)> script;
+  std::vector<std::string> options;
+  // What stderr must hold, from the dumped script.
+  std::function<std::vector<std::string>(const std::string&)> said;
+};
+
+// Every text's first letter made "ł", which the table does not write.
+const Refusal kRefusals[] = {
+    {"no_room", [](const std::string& s) { return Lengthened(Lengthened(s)); }, {},
+     [](const std::string&) {
+       return std::vector<std::string>{"No room for the text of pointer ", "bytes short.",
+                                       "Nothing was written."};
+     }},
+    {"no_room_in_a_small_space",
+     [](const std::string& s) { return Lengthened(Lengthened(s)); }, {"--space", "0xF000-0xF00F"},
+     [](const std::string&) {
+       return std::vector<std::string>{"No room for the text of pointer", "Nothing was written."};
+     }},
+    {"unknown_character",
+     [](const std::string& s) {
+       const std::size_t line = FirstTextLine(s);
+       std::istringstream in(s);
+       std::string out, text;
+       for (std::size_t n = 1; std::getline(in, text); ++n) {
+         if (n == line) text = "\xB3" + text;  // "ł" in Windows-1250
+         out += text + "\n";
+       }
+       return out;
+     },
+     {},
+     [](const std::string& s) {
+       return std::vector<std::string>{"script.txt: Line " + std::to_string(FirstTextLine(s)) +
+                                       ", column 1: no table entry writes the character \"ł\"."};
+     }},
+    {"unknown_name", [](const std::string& s) { return ReplaceFirst(s, "<#the >", "<#thee>"); },
+     {},
+     [](const std::string&) {
+       return std::vector<std::string>{"\"<#thee>\" names no table entry."};
+     }},
+    {"does_not_decode_back",
+     [](const std::string& s) { return ReplaceFirst(s, "0x2000\r\n", "0x2000\r\nqr"); }, {},
+     [](const std::string&) {
+       return std::vector<std::string>{"script.txt:2: The text of pointer 0 gives bytes that read "
+                                       "back as \"<!Q>", ", not \"qr"};
+     }},
+    {"no_end_code", [](const std::string& s) { return ReplaceFirst(s, "<#[end]>", ""); }, {},
+     [](const std::string&) {
+       return std::vector<std::string>{"does not end with an end code (00)"};
+     }},
+    {"end_code_inside", [](const std::string& s) { return ReplaceFirst(s, "<#[end]>", "<$00>a<#[end]>"); },
+     {},
+     [](const std::string&) {
+       return std::vector<std::string>{"an end code stands inside the text of pointer 0"};
+     }},
+    {"pointer_missing",
+     [](const std::string& s) {
+       const std::size_t from = s.find("@2 at");
+       return s.substr(0, from) + s.substr(s.find("@3 at"));
+     },
+     {},
+     [](const std::string&) {
+       return std::vector<std::string>{"script.txt: No label names pointer 2 at 0x1008"};
+     }},
+    {"pointer_moved", [](const std::string& s) { return ReplaceFirst(s, "@1 at 0x1004", "@1 at 0x1005"); },
+     {},
+     [](const std::string&) {
+       return std::vector<std::string>{"The label puts pointer 1 at 0x1005, the pointer tables at 0x1004"};
+     }},
+    {"bad_label", [](const std::string& s) { return ReplaceFirst(s, "@1 at 0x1004", "@1 ta 0x1004"); },
+     {},
+     [](const std::string&) {
+       return std::vector<std::string>{"script.txt:4: Column", "the label is not"};
+     }},
+    {"space_outside", [](const std::string& s) { return Lengthened(s); }, {"--space", "0xF000-0x10000"},
+     [](const std::string&) {
+       return std::vector<std::string>{
+           "The range --space 0xF000-0x10000 reaches past the end of the image (size 0x10000)."};
+     }},
+};
+
+class ScriptRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(ScriptRefusal, NamesWhatIsWrongAndLeavesTheRomAsItWas) {
+  const Refusal& refusal = GetParam();
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  const Outcome dumped = files.Dump(files.Rom());
+  ASSERT_EQ(dumped.status, kExitSuccess) << dumped.err;
+  AgeFile(files.Rom());
+  const FileFacts before = FileFacts::Of(files.Rom());
+  for (const bool check : {false, true}) {
+    std::vector<std::string> options = refusal.options;
+    if (check) options.push_back("--check");
+    const Outcome outcome = files.Insert(refusal.script(dumped.out), options);
+    EXPECT_EQ(outcome.status, kExitFailure) << outcome.err;
+    EXPECT_EQ(outcome.out, "") << "nothing of a layout is printed for a refused insert";
+    for (const std::string& part : refusal.said(dumped.out)) {
+      EXPECT_NE(outcome.err.find(part), std::string::npos) << part << "\n" << outcome.err;
+    }
+    EXPECT_TRUE(FileFacts::Of(files.Rom()) == before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ScriptRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptNoRoom, EveryStringWithoutRoomIsNamedOnItsLabelsLineWithTheShortfall) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  const Outcome dumped = files.Dump(files.Rom());
+  const std::string script = Lengthened(Lengthened(Lengthened(dumped.out)));
+  const Outcome outcome = files.Insert(script);
+  ASSERT_EQ(outcome.status, kExitFailure);
+  std::vector<std::string> lines;
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::istringstream err(outcome.err);
+  std::size_t named = 0;
+  for (std::string line; std::getline(err, line);) {
+    unsigned number = 0, pointer = 0;
+    unsigned long long bytes = 0, shortBy = 0;
+    const std::string prefix = "vexil-cli: " + (files / "script.txt").string() + ":";
+    if (line.rfind(prefix, 0) != 0) continue;
+    ASSERT_EQ(std::sscanf(line.c_str() + prefix.size(),
+                          "%u: No room for the text of pointer %u (%llu bytes): the largest free "
+                          "gap is %llu bytes short.",
+                          &number, &pointer, &bytes, &shortBy),
+              4)
+        << line;
+    ASSERT_GE(number, 1u);
+    EXPECT_EQ(lines[number - 1].rfind("@" + std::to_string(pointer) + " at", 0), 0u) << line;
+    EXPECT_GT(shortBy, 0u);
+    EXPECT_LE(shortBy, bytes);
+    ++named;
+  }
+  // Tripled texts: the old space holds a few of them at most, never all.
+  EXPECT_GE(named, 6u) << outcome.err;
+}
+
+TEST(ScriptPointers, PointingOutsideTheImageIsRefusedByDumpAndInsert) {
+  Game game = MakeGame(Gba());
+  const std::string good = game.image;
+  WriteValue(game.image, Gba(), 3, 0x08FF0000);
+  WriteValue(game.image, Gba(), 7, 0x00000010);  // below the cartridge's base
+  const Files files(Gba(), game);
+  AgeFile(files.Rom());
+  const FileFacts before = FileFacts::Of(files.Rom());
+  const Outcome dumped = files.Dump(files.Rom());
+  EXPECT_EQ(dumped.status, kExitFailure);
+  EXPECT_EQ(dumped.out, "");
+  const std::string rom = "vexil-cli: " + files.Rom().string() + ": ";
+  EXPECT_NE(dumped.err.find(rom + "Pointer 3 at 0x100C (value 0x8FF0000) points at 0xFF0000, "
+                                  "outside the image (size 0x10000)."),
+            std::string::npos)
+      << dumped.err;
+  EXPECT_NE(dumped.err.find("Pointer 7 at 0x101C (value 0x10) points at -0x7FFFFF0"),
+            std::string::npos)
+      << dumped.err;
+  // A script dumped before the pointers went wrong.
+  WriteFile(files.Rom(), good);
+  const std::string script = files.Dump(files.Rom()).out;
+  WriteFile(files.Rom(), game.image);
+  AgeFile(files.Rom());
+  const FileFacts broken = FileFacts::Of(files.Rom());
+  const Outcome inserted = files.Insert(script);
+  EXPECT_EQ(inserted.status, kExitFailure);
+  EXPECT_NE(inserted.err.find("Pointer 3 at 0x100C"), std::string::npos) << inserted.err;
+  EXPECT_TRUE(FileFacts::Of(files.Rom()) == broken);
+  (void)before;
+}
+
+// --- --check -----------------------------------------------------------------------------------
+
+TEST(ScriptCheck, PrintsTheLayoutThatTheInsertThenWrites) {
+  const Mapping& m = Gba();
+  const Game game = MakeGame(m);
+  const Files files(m, game);
+  const std::string script = Lengthened(files.Dump(files.Rom()).out);
+  AgeFile(files.Rom());
+  const FileFacts before = FileFacts::Of(files.Rom());
+  const Outcome check = files.Insert(script, {"--space", m.space, "--check"});
+  ASSERT_EQ(check.status, kExitSuccess) << check.err;
+  EXPECT_TRUE(FileFacts::Of(files.Rom()) == before) << "--check writes nothing";
+
+  const fs::path out = files / "out.bin";
+  ASSERT_EQ(files.Insert(script, {"--space", m.space, "-o", out.string()}).status, kExitSuccess);
+  const std::string result = ReadFile(out);
+  std::istringstream in(check.out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "  line  pointers        old offset      length  new offset      length");
+  std::size_t rows = 0;
+  while (std::getline(in, line) && line.rfind("Strings:", 0) != 0) {
+    unsigned number = 0, oldAt = 0, oldLength = 0, newAt = 0, newLength = 0;
+    char pointers[32] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%u %31s 0x%X %u 0x%X %u", &number, pointers, &oldAt,
+                          &oldLength, &newAt, &newLength),
+              6)
+        << line;
+    const unsigned first = static_cast<unsigned>(std::stoul(pointers));
+    // Where the insert put the string is where the check said, at the length it said.
+    EXPECT_EQ(m.offset(ReadValue(result, m, first)), newAt) << line;
+    EXPECT_EQ(StringAt(result, newAt).size(), newLength) << line;
+    EXPECT_EQ(StringAt(game.image, oldAt), game.strings[first]) << line;
+    EXPECT_EQ(oldLength, game.strings[first].size()) << line;
+    EXPECT_NE(line.find("new bytes"), std::string::npos) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, kPointers - 1);
+  std::size_t changed = 0;
+  for (std::uint32_t k = 0; k < kPointers; ++k) {
+    changed += ReadValue(result, m, k) != ReadValue(game.image, m, k);
+  }
+  EXPECT_EQ(line, "Strings: 11 (0 unchanged, 11 with new bytes, 0 on another's bytes); pointers "
+                  "changed: " + std::to_string(changed) + ".");
+  std::getline(in, line);
+  EXPECT_EQ(line.rfind("Space: 0x2000-", 0), 0u) << line;
+  EXPECT_NE(line.find(", 0xF000-0xFFFF (4096 bytes)."), std::string::npos) << line;
+  std::getline(in, line);
+  EXPECT_EQ(line.rfind("Left: ", 0), 0u) << line;
+  EXPECT_FALSE(std::getline(in, line)) << line;
+}
+
+TEST(ScriptCheck, UnchangedScriptLeavesEveryStringWhereItIs) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  const Outcome check = files.Insert(files.Dump(files.Rom()).out, {"--check"});
+  ASSERT_EQ(check.status, kExitSuccess) << check.err;
+  EXPECT_NE(check.out.find("Strings: 11 (11 unchanged, 0 with new bytes, 0 on another's bytes); "
+                           "pointers changed: 0."),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("Left: 0 bytes: none."), std::string::npos) << check.out;
+}
+
+TEST(ScriptCheck, PolishColumnsLineUpWithTheRows) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  const std::string script = files.Dump(files.Rom()).out;
+  WriteFile(files / "script.txt", script);
+  const Outcome check =
+      RunCli({"script", "insert", files.Rom().string(), (files / "script.txt").string(),
+              "--pointers", files.Spec().string(), "-t", files.Table().string(), "--check"},
+             Language::Polish);
+  ASSERT_EQ(check.status, kExitSuccess) << check.err;
+  std::istringstream in(check.out);
+  std::string head, row;
+  std::getline(in, head);
+  std::getline(in, row);
+  EXPECT_NE(row.find("bez zmian"), std::string::npos) << row;
+  // Each column's last character stands above the row's: counted in characters, not bytes.
+  const auto characters = [](const std::string& text, std::size_t bytes) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return n;
+  };
+  const std::size_t oldLengthEnd = head.find("długość") + std::string("długość").size();
+  std::istringstream cells(row);
+  std::string cell;
+  for (int k = 0; k < 4; ++k) cells >> cell;
+  const std::size_t rowEnd = static_cast<std::size_t>(cells.tellg());
+  EXPECT_EQ(characters(head, oldLengthEnd), characters(row, rowEnd)) << head << "\n" << row;
+  EXPECT_EQ(head.rfind(" linia  wskaźniki", 0), 0u) << head;
+}
+
+// --- arguments ---------------------------------------------------------------------------------
+
+struct Usage {
+  std::vector<std::string> words;  // after "script"; ROM, SCRIPT and SPEC stand for the files
+  const char* said;
+};
+
+const Usage kUsages[] = {
+    {{}, "too few arguments"},
+    {{"dump"}, "too few arguments"},
+    {{"copy", "ROM", "--pointers", "SPEC"}, "unknown action 'copy' (dump or insert)"},
+    {{"dump", "ROM"}, "script needs --pointers SPEC"},
+    {{"dump", "ROM", "SCRIPT", "--pointers", "SPEC"}, "too many arguments: '"},
+    {{"insert", "ROM", "--pointers", "SPEC"}, "too few arguments"},
+    {{"dump", "ROM", "--pointers", "SPEC", "--space", "1-2"},
+     "option '--space' belongs to script insert"},
+    {{"dump", "ROM", "--pointers", "SPEC", "--check"}, "option '--check' belongs to script insert"},
+    {{"dump", "ROM", "--pointers", "SPEC", "--fill", "FF"},
+     "option '--fill' belongs to script insert"},
+    {{"dump", "ROM", "--pointers", "SPEC", "--pointers", "SPEC"},
+     "option '--pointers' given twice (one description holds several pointer tables)"},
+    {{"dump", "ROM", "--pointers", "at=0x1000 count=12 widht=4"},
+     "--pointers: Column 20: unknown key \"widht\""},
+    {{"dump", "ROM", "--pointers", "at=0x1000 count=12 width=5"},
+     "--pointers: Column 26: the width \"5\" is none of 2, 3 and 4."},
+    {{"dump", "ROM", "--pointers", "count=12"}, "--pointers: "},
+    {{"dump", "ROM", "--pointers", "SPEC", "--end", "0"}, "'0' is no list of end codes"},
+    {{"insert", "ROM", "SCRIPT", "--pointers", "SPEC", "--space", "0x20-0x10"},
+     "'0x20-0x10' is no range START-END"},
+    {{"insert", "ROM", "SCRIPT", "--pointers", "SPEC", "--fill", "1FF"}, "'1FF' is no byte (HH)"},
+    {{"insert", "ROM", "SCRIPT", "--pointers", "SPEC", "--check", "-o", "x.bin"},
+     "--check writes nothing: it takes no -o"},
+};
+
+class ScriptUsage : public ::testing::TestWithParam<Usage> {};
+
+TEST_P(ScriptUsage, IsAUsageErrorThatWritesNothing) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  WriteFile(files / "script.txt", files.Dump(files.Rom()).out);
+  AgeFile(files.Rom());
+  const FileFacts before = FileFacts::Of(files.Rom());
+  std::vector<std::string> words = {"script"};
+  for (const std::string& word : GetParam().words) {
+    words.push_back(word == "ROM"      ? files.Rom().string()
+                    : word == "SCRIPT" ? (files / "script.txt").string()
+                    : word == "SPEC"   ? files.Spec().string()
+                                       : word);
+  }
+  const Outcome outcome = RunCli(words);
+  EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find(GetParam().said), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("try 'vexil-cli script --help'"), std::string::npos);
+  EXPECT_TRUE(FileFacts::Of(files.Rom()) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Usages, ScriptUsage, ::testing::ValuesIn(kUsages));
+
+TEST(ScriptDescriptionFile, ItsFaultIsNamedWithItsLineAndColumn) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  WriteFile(files.Spec(), "# two tables\nat=0x1000 count=6 width=4 base=-0x08000000\n"
+                          "at=0x1010 count=6 width=4 base=-0x08000000\n");
+  const Outcome outcome = files.Dump(files.Rom());
+  EXPECT_EQ(outcome.status, kExitFailure);
+  EXPECT_EQ(outcome.err, "vexil-cli: " + files.Spec().string() +
+                             ":3: Column 1: the table shares bytes with the table of line 2.\n")
+      << outcome.err;
+  const Outcome missing = RunCli({"script", "dump", files.Rom().string(), "--pointers",
+                                  (files / "none.ptr").string(), "--end", "00"});
+  EXPECT_EQ(missing.status, kExitFailure);
+  EXPECT_NE(missing.err.find("none.ptr: No such file or directory"), std::string::npos)
+      << missing.err;
+}
+
+TEST(ScriptDescriptionFile, SeveralTablesNumberTheirPointersInTurn) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  WriteFile(files.Spec(), "at=0x1000 count=6 width=4 base=-0x08000000  # the first half\n"
+                          "at=0x1018, count=6, width=4, base=-0x08000000\n");
+  const Outcome split = files.Dump(files.Rom());
+  ASSERT_EQ(split.status, kExitSuccess) << split.err;
+  const Outcome inline_ = RunCli({"script", "dump", files.Rom().string(), "--pointers",
+                                  "at=0x1000 count=12 width=4 base=-0x08000000", "-t",
+                                  files.Table().string()});
+  ASSERT_EQ(inline_.status, kExitSuccess) << inline_.err;
+  EXPECT_EQ(split.out, inline_.out);
+  EXPECT_NE(split.out.find("@4 at 0x1010, 9 at 0x1024 -> "), std::string::npos) << split.out;
+}
+
+TEST(ScriptEndCodes, TheTablesCodeOrEndAndARefusalWithoutEither) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  const Outcome byTable = files.Dump(files.Rom());
+  ASSERT_EQ(byTable.status, kExitSuccess);
+  std::string noCode = TableText();
+  noCode.erase(noCode.find("/=00\n"), 5);
+  WriteFile(files.Table(), noCode);
+  const Outcome refused = files.Dump(files.Rom());
+  EXPECT_EQ(refused.status, kExitFailure);
+  EXPECT_EQ(refused.err, "vexil-cli: " + files.Table().string() +
+                             ": The table has no end code (a \"/\" line): give the end codes "
+                             "with --end HH[,HH...].\n");
+  const Outcome byOption =
+      RunCli({"script", "dump", files.Rom().string(), "--pointers", files.Spec().string(), "-t",
+              files.Table().string(), "--end", "00"});
+  ASSERT_EQ(byOption.status, kExitSuccess) << byOption.err;
+  EXPECT_EQ(byOption.out, byTable.out);
+  WriteFile(files.Table(), ReplaceFirst(TableText(), "/=00", "/=[end]"));
+  const Outcome notHex = files.Dump(files.Rom());
+  EXPECT_NE(notHex.err.find("The table's end code (/) \"[end]\" is no hex digits"),
+            std::string::npos)
+      << notHex.err;
+}
+
+TEST(ScriptDump, ToAFileAsToStandardOutputWithCrLf) {
+  const Game game = MakeGame(Gba());
+  const Files files(Gba(), game);
+  const Outcome toStdout = files.Dump(files.Rom());
+  const fs::path out = files / "dumped.txt";
+  const Outcome toFile =
+      RunCli({"script", "dump", files.Rom().string(), "--pointers", files.Spec().string(), "-t",
+              files.Table().string(), "-o", out.string()});
+  ASSERT_EQ(toFile.status, kExitSuccess) << toFile.err;
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(ReadFile(out), toStdout.out);
+  EXPECT_EQ(toStdout.out.rfind("@0 at 0x1000 -> 0x2000\r\n", 0), 0u) << toStdout.out;
+}
+
+// --- help --------------------------------------------------------------------------------------
+
+TEST(ScriptHelp, NamesEveryOptionInBothLanguagesAndBothManualPages) {
+  const auto subcommands = Subcommands();
+  const auto script = std::find_if(subcommands.begin(), subcommands.end(),
+                                   [](const Subcommand& s) { return s.name == "script"; });
+  ASSERT_NE(script, subcommands.end());
+  const Outcome english = RunCli({"script", "--help"});
+  const Outcome polish = RunCli({"script", "--help"}, Language::Polish);
+  EXPECT_EQ(english.out, std::string(kScriptHelp.English));
+  EXPECT_EQ(polish.out, std::string(kScriptHelp.Polish));
+  EXPECT_EQ(RunCli({"help", "script"}).out, english.out);
+  EXPECT_EQ(RunCli({"script", "insert", "--help"}).out, english.out);
+  const fs::path cli = fs::path(VEXIL_TEST_DATA) / ".." / ".." / "cli";
+  const std::string pages[] = {ReadFile(cli / "vexil-cli.1"), ReadFile(cli / "vexil-cli.pl.1")};
+  for (const OptionSpec& option : script->options) {
+    const std::string name = "--" + std::string(option.longName);
+    EXPECT_NE(english.out.find(name), std::string::npos) << name;
+    EXPECT_NE(polish.out.find(name), std::string::npos) << name;
+    std::string roff;
+    for (const char c : name) roff += c == '-' ? "\\-" : std::string(1, c);
+    for (const std::string& page : pages) EXPECT_NE(page.find(roff), std::string::npos) << name;
+  }
+  EXPECT_NE(RunCli({"--help"}).out.find("  script     a script through pointer tables"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace vexil::cli::testing
