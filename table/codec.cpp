@@ -392,50 +392,68 @@ std::string TableCodec::Run(ReplaceVariant variant) const {
 // are runs of n untaken bytes, and a window's fate depends only on the windows that overlap it. So
 // each cluster of overlapping windows is settled on its own, in entry order, then text order.
 void TableCodec::ClaimSimple(ReplaceVariant variant) const {
+  // Every array is reached through a local pointer: a store of a byte may alias anything, and
+  // would otherwise make each iteration load the vectors' addresses again.
   Scratch& s = scratch_;
   const std::size_t size = s.bytes.size();
   const std::uint8_t* bytes = s.bytes.data();
+  const std::uint8_t* kind = s.kind.data();
   const int v = variant == ReplaceVariant::Plain ? 0 : 1;
   // taken: 0 for a free byte, else a barrier (a separator, or a byte an entry took). Padded so that
   // four bytes can always be read.
-  auto& taken = s.taken;
-  taken.resize(size + 4);
-  auto& piece = s.pieces;  // what each item becomes in the output
-  piece.resize(size);
+  s.taken.resize(size + 4);
+  std::uint8_t* taken = s.taken.data();
+  s.pieces.resize(size);
+  PieceRef* piece = s.pieces.data();  // what each item becomes in the output
+  const PieceRef* lone = lonePieces_[v];
+  const PieceRef separatorPiece = separatorPiece_;
+  const PieceRef emptyPiece = emptyPiece_;
   for (std::size_t i = 0; i < size; ++i) {
-    const bool separator = s.kind[i] == kSeparator;
+    const bool separator = kind[i] == kSeparator;
     taken[i] = separator;
-    piece[i] = separator ? separatorPiece_ : lonePieces_[v][bytes[i]];
+    piece[i] = separator ? separatorPiece : lone[bytes[i]];
   }
-  std::memset(taken.data() + size, 1, 4);
+  std::memset(taken + size, 1, 4);
 
   // Where a multi-byte key may start: the pair there begins some key of that length.
-  auto& starts = s.starts;
   std::size_t startCount[5] = {};
+  std::int32_t* starts[5] = {};
   if (!stages_[1].entries.empty() || !stages_[2].entries.empty() || !stages_[3].entries.empty()) {
-    for (int n = 2; n <= 4; ++n) starts[n].resize(size);
+    for (int n = 2; n <= 4; ++n) {
+      s.starts[n].resize(size);
+      starts[n] = s.starts[n].data();
+    }
+    const std::uint8_t* leads = leads_.data();
+    std::size_t count2 = 0, count3 = 0, count4 = 0;
     for (std::size_t i = 0; i + 1 < size; ++i) {
       const std::uint8_t lengths =
-          (taken[i] | taken[i + 1])
-              ? 0
-              : leads_[static_cast<std::size_t>(bytes[i]) << 8 | bytes[i + 1]];
-      for (int n = 2; n <= 4; ++n) {
-        starts[n][startCount[n]] = static_cast<std::int32_t>(i);
-        startCount[n] += lengths >> n & 1;
-      }
+          (taken[i] | taken[i + 1]) ? 0
+                                    : leads[static_cast<std::size_t>(bytes[i]) << 8 | bytes[i + 1]];
+      const auto at = static_cast<std::int32_t>(i);
+      starts[2][count2] = at;
+      starts[3][count3] = at;
+      starts[4][count4] = at;
+      count2 += lengths >> 2 & 1;
+      count3 += lengths >> 3 & 1;
+      count4 += lengths >> 4 & 1;
     }
+    startCount[2] = count2;
+    startCount[3] = count3;
+    startCount[4] = count4;
   }
 
   for (int n = 4; n >= 2; --n) {
     const Stage& stage = stages_[n - 1];
-    auto& found = s.candidates[n];
-    found.resize(startCount[n]);
+    auto& candidates = s.candidates[n];
+    candidates.resize(startCount[n]);
+    Scratch::Candidate* found = candidates.data();
     std::size_t foundCount = 0;
     const std::uint32_t freeMask = n == 4 ? 0xFFFFFFFFu : (1u << (8 * n)) - 1;
+    const std::int32_t* stageStarts = starts[n];
     for (std::size_t k = 0; k < startCount[n]; ++k) {
-      const auto i = static_cast<std::size_t>(starts[n][k]);
+      const auto i = static_cast<std::size_t>(stageStarts[k]);
       std::uint32_t window;
-      std::memcpy(&window, taken.data() + i, 4);
+      std::memcpy(&window, taken + i, 4);
       if ((window & freeMask) != 0) continue;  // a longer entry took one of its bytes
       std::uint32_t key = 0;
       for (int j = 0; j < n; ++j) key = key << 8 | bytes[i + static_cast<std::size_t>(j)];
@@ -443,19 +461,19 @@ void TableCodec::ClaimSimple(ReplaceVariant variant) const {
       found[foundCount] = {static_cast<std::int32_t>(i), e};
       foundCount += e != kNone;
     }
-    found.resize(foundCount);
+    const Entry* entries = stage.entries.data();
     const auto take = [&](const Scratch::Candidate& c) {
       const auto i = static_cast<std::size_t>(c.start);
-      piece[i] = stage.entries[c.entry].pieces[v];
+      piece[i] = entries[c.entry].pieces[v];
       taken[i] = 1;
       for (std::size_t j = 1; j < static_cast<std::size_t>(n); ++j) {
-        piece[i + j] = emptyPiece_;
+        piece[i + j] = emptyPiece;
         taken[i + j] = 1;
       }
     };
-    for (std::size_t a = 0; a < found.size();) {
+    for (std::size_t a = 0; a < foundCount;) {
       std::size_t b = a + 1;
-      while (b < found.size() && found[b].start - found[b - 1].start < n) ++b;
+      while (b < foundCount && found[b].start - found[b - 1].start < n) ++b;
       if (b == a + 1) {
         take(found[a]);
       } else {
@@ -472,7 +490,7 @@ void TableCodec::ClaimSimple(ReplaceVariant variant) const {
         }
         for (std::size_t k = a; k < b; ++k) {
           std::uint32_t window;
-          std::memcpy(&window, taken.data() + found[k].start, 4);
+          std::memcpy(&window, taken + found[k].start, 4);
           if ((window & freeMask) == 0) take(found[k]);
         }
       }
@@ -671,6 +689,7 @@ std::string TableCodec::Emit(ReplaceVariant variant) const {
   std::vector<char>& buffer = s.out;
   std::size_t used = 0;
   const char* base = texts_.data();
+  const PieceRef* pieces = s.pieces.data();  // not reloaded after every copy, which may alias it
   const std::size_t widest = std::max<std::size_t>(24, widestPiece_);
   const auto copy = [&](std::size_t from, std::size_t to) {
     constexpr std::size_t kStretch = 4096;
@@ -681,13 +700,13 @@ std::string TableCodec::Emit(ReplaceVariant variant) const {
       char* o = buffer.data() + used;
       if (widestPiece_ <= 24) {
         for (std::size_t i = at; i < end; ++i) {
-          const PieceRef p = s.pieces[i];
+          const PieceRef p = pieces[i];
           std::memcpy(o, base + PieceOffset(p), 24);
           o += PieceSize(p);
         }
       } else {
         for (std::size_t i = at; i < end; ++i) {
-          const PieceRef p = s.pieces[i];
+          const PieceRef p = pieces[i];
           const std::size_t size = PieceSize(p);
           std::memcpy(o, base + PieceOffset(p), size <= 24 ? 24 : size);
           o += size;
