@@ -358,9 +358,9 @@ int main(int argc, char** argv) {
   // slice for the dump) and the times of the table it is measured against: "x base" is the time
   // over that table's. The page is the synced one; "no sync" is its decoding alone; "compare" the
   // page when Sync compares every slot, and "sync us" / "cmp us" Sync alone both ways.
-  std::printf("\n%-6s %-11s | %8s %8s %8s %8s %8s %10s %8s | %7s %9s %8s | %s\n", "image",
-              "table", "page us", "no sync", "compare", "sync us", "cmp us", "literal us",
-              "x base", "dump s", "literal s", "x base", "base table");
+  std::printf("\n%-6s %-11s | %8s %8s %8s %8s %8s %10s %8s | %7s %9s %8s | %s\n", "image", "table",
+              "page us", "no sync", "compare", "sync us", "cmp us", "literal us", "x base",
+              "dump s", "literal s", "x base", "base table");
   const auto ratio = [](double a, double b) {
     char text[16] = "       -";
     if (a > 0 && b > 0) std::snprintf(text, sizeof text, "%8.2f", a / b);
@@ -387,8 +387,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%-6s %-11s | %8.2f %8.2f %8.2f %8.3f %8.3f %10.1f %s | %7.3f %9.1f %s | %s\n",
                 c.image->name, c.table.c_str(), page * 1e6, pageAlone * 1e6, pageCompare * 1e6,
-                sync * 1e6, syncCompare * 1e6, pageLiteral * 1e6,
-                ratio(page, pageBase).c_str(), dump, dumpLiteral, ratio(dump, dumpBase).c_str(),
+                sync * 1e6, syncCompare * 1e6, pageLiteral * 1e6, ratio(page, pageBase).c_str(),
+                dump, dumpLiteral, ratio(dump, dumpBase).c_str(),
                 c.base.empty() ? "-" : c.base.c_str());
   }
   benchmark::Shutdown();
