@@ -367,6 +367,20 @@ void StringGrid::PaintBackground(QPainter& painter, const QRegion& region) {
 void StringGrid::PaintRowEnd(QPainter& painter, int row, int firstCol, int lastCol) {
   if (!onDrawRow_ || firstCol < 0) return;
   const QRect rowRect = CellRect(firstCol, row).united(CellRect(lastCol, row));
+  // The cells between the repainted ones are outside the paint's clip: one fill for the row and
+  // one for its selected cells draw what a fill per cell would.
+  painter.fillRect(rowRect, background_);
+  const GridRect selection = Selection();
+  const int left = std::max(selection.left, firstCol);
+  const int right = std::min(selection.right, lastCol);
+  if (row >= selection.top && row <= selection.bottom && left <= right) {
+    const QColor highlight = CellBackground(CellState{true, false});
+    painter.fillRect(CellRect(left, row).united(CellRect(right, row)), highlight);
+    const QPoint current = CurrentCell();
+    if (hasFocus() && current.y() == row && current.x() >= left && current.x() <= right) {
+      painter.fillRect(CellRect(current.x(), row), background_);  // the focused cell keeps it
+    }
+  }
   painter.save();
   painter.setPen(textColor_);
   onDrawRow_(row, firstCol, lastCol, rowRect, painter);
@@ -402,11 +416,8 @@ CellState StringGrid::StateOf(int col, int row) const {
 
 void StringGrid::PaintCell(QPainter& painter, int col, int row, const QRect& rect) {
   const CellState state = StateOf(col, row);
-  if (onDrawRow_) {
-    // The row painter draws the texts and the focus frame follows it.
-    painter.fillRect(rect, CellBackground(state));
-    return;
-  }
+  // With a row painter the row's backgrounds are filled at its end, in one go.
+  if (onDrawRow_) return;
   if (onDrawCell_) {
     painter.save();
     onDrawCell_(col, row, rect, state, painter);

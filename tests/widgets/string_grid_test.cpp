@@ -967,6 +967,13 @@ TEST_F(RowPainterTest, BackgroundsComeFirstAndTheFocusFrameLast) {
   EXPECT_EQ(image.pixelColor(grid->CellRect(2, 1).center()), highlight);
   EXPECT_EQ(image.pixelColor(grid->CellRect(4, 1).center()), QColor(Qt::white));
 
+  Focus();  // the current cell (3, 1) keeps the grid colour inside the selection
+  grid->Invalidate();
+  Settle();
+  image = Image();
+  EXPECT_EQ(image.pixelColor(grid->CellRect(3, 1).center()), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(grid->CellRect(2, 1).center()), highlight);
+
   // Whatever the handler draws, the focused cell gets its frame over it.
   fill = Qt::green;
   Focus();
