@@ -3,7 +3,7 @@
 # what Qt draws for the table's texts in the same font, Japanese typed into the image through the
 # text entry strip is checked byte by byte, and the window's dump, inserted by vexil-cli into an
 # image whose range was wiped, must give the saved image back.
-# Usage: tests/x11/japanese_table.sh [BUILD_DIR]   (holding vexil, cli/vexil-cli and
+# Usage: tests/x11/japanese_table.sh [BUILD_DIR] [HEIGHT]   (holding vexil, cli/vexil-cli and
 #        tests/x11/vexil_x11_probe)
 # VEXIL_X11_KEEP=1 keeps the files (and the grabbed window on failure) instead of removing them.
 #
@@ -20,6 +20,7 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build/test}" && pwd)
 timeout_s=${VEXIL_X11_TIMEOUT:-30}
+window_height=${2:-}  # the main window's height in pixels, its first size if none
 # shellcheck source=session.sh
 source "$here/session.sh"
 

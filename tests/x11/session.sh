@@ -3,6 +3,9 @@
 #   here       the folder of the test and its fixtures
 #   build      the build folder, holding vexil and cli/vexil-cli
 #   timeout_s  how long one wait may take
+# and may set
+#   window_height  the main window's height in pixels, set as soon as it appears (its own first
+#                  size if empty)
 # VEXIL_X11_KEEP=1 keeps the files (and a screenshot on failure) instead of removing them.
 
 work=$(mktemp -d)
@@ -115,6 +118,11 @@ start_vexil() {
   vexil_pid=$!
   main=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "$title" | head -n 1) || true
   [ -n "$main" ] || fail "the main window (title $title) did not appear within ${timeout_s}s"
+  if [ -n "${window_height:-}" ]; then
+    # Its first width: only the page's row count is to change.
+    xdotool windowsize --sync "$main" 578 "$window_height" ||
+      fail "the main window could not be made $window_height pixels high"
+  fi
   xdotool windowfocus --sync "$main"
   wait_for "the main window to take the focus" focus_is "$main"
 }

@@ -2,7 +2,7 @@
 # The real program under a real X server (Xvfb, no window manager), driven by xdotool through its
 # keys and dialogs: text typed into the image, saved, a range dumped, the dump inserted into a copy.
 # The files it leaves are then compared with what vexil-cli gives for the same steps.
-# Usage: tests/x11/window_and_cli.sh [BUILD_DIR]   (holding vexil and cli/vexil-cli)
+# Usage: tests/x11/window_and_cli.sh [BUILD_DIR] [HEIGHT]   (holding vexil and cli/vexil-cli)
 # VEXIL_X11_KEEP=1 keeps the files (and a screenshot on failure) instead of removing them.
 #
 # fixture.rom, 320 bytes: 00..1F, then FF filler with "Dzień dobry, świecie!" at 24h and the
@@ -14,6 +14,7 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build/test}" && pwd)
 timeout_s=${VEXIL_X11_TIMEOUT:-30}
+window_height=${2:-}  # the main window's height in pixels, its first size if none
 
 typed='Zażółć gęślą jaźń'
 # The same text as keys: named keys are never remapped, as xdotool does for a character that it
