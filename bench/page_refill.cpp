@@ -269,8 +269,10 @@ struct StoredCells {
       c.grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       c.grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       const int width = c.cols * c.like->ColWidth(0) + 2;
-      c.grid->setGeometry(left, 0, c.grid == text ? 700 : width, form.TEXT->height());
-      left += c.grid == text ? 700 : width;
+      // The text column as wide as the window's, so both paint the same area.
+      const int shown = c.grid == text ? form.TEXT->width() : width;
+      c.grid->setGeometry(left, 0, shown, form.TEXT->height());
+      left += shown;
     }
     hex->SetOnDrawCell([this](int col, int row, const QRect& rect, vexil::CellState state,
                               QPainter& painter) {
@@ -279,7 +281,7 @@ struct StoredCells {
       painter.setPen(colors[static_cast<std::size_t>(toggle)]);
       hex->DrawCellText(painter, rect, hex->Cell(col, row));
     });
-    window.resize(left, form.TEXT->height());
+    window.resize(std::max(left, form.width()), form.height());
     window.show();
   }
 

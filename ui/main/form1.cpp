@@ -146,6 +146,9 @@ void TForm1::CreateControls() {
   hex->SetOnSelectionChanged(
       [this](QPoint anchor, QPoint current) { Guarded([&] { HEXSelectionChanged(anchor, current); }); });
   HEX->SetOnKeyPress([this](const QString& text) { Guarded([&] { HEXKeyPress(text); }); });
+  ADRES->SetOnDrawRow([this](int row, int, int, const QRect&, QPainter& painter) {
+    DrawAddressRow(row, painter);
+  });
   ADRES->SetCellSource([this](int, int row) {
     return row < static_cast<int>(addressTexts_.size()) ? addressTexts_[static_cast<std::size_t>(row)]
                                                        : QString();

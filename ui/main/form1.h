@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "tools/dump.h"
+#include "ui/main/digit_runs.h"
 #include "ui/main/view_model.h"
 #include "widgets/interaction.h"
 #include "widgets/process_launcher.h"
@@ -283,6 +284,7 @@ class TForm1 : public QMainWindow {
   void PlaceMark();
   // Draws the cells firstCol to lastCol of a hex row.
   void DrawHexRow(int row, int firstCol, int lastCol, const QRect& rowRect, QPainter& painter);
+  void DrawAddressRow(int row, QPainter& painter);
   void HighlightAddressRow(int row);
   // "Poz: " and the offset in panel 0.
   void ShowPosition(std::uint64_t offset);
@@ -320,6 +322,8 @@ class TForm1 : public QMainWindow {
   std::vector<QString> addressTexts_;
   std::vector<QString> pageTexts_;
   std::optional<std::array<int, 4>> markRect_;
+  DigitRuns hexRuns_;
+  DigitRuns addressRuns_;
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them
   std::uint32_t lastJumpOffset_ = 0;

@@ -129,9 +129,8 @@ void TForm1::FillPage() {
     // The column only ever grows, so a long row once seen keeps the scroll bar.
     if (widest > TEXT->ColWidth(0) - 2) TEXT->SetColWidth(0, widest + 10);
   }
-  HEX->Invalidate();
-  ADRES->Invalidate();
-  TEXT->Invalidate();
+  // Only the cells: the area right of the text column's cells shows nothing that changes.
+  for (StringGrid* grid : {ADRES, HEX, TEXT}) grid->InvalidateRows(0, rows - 1);
 }
 
 void TForm1::PlaceMark() {
@@ -192,10 +191,40 @@ std::string TForm1::RowHexText(int firstCol, int endCol) const {
 }
 
 void TForm1::DrawHexRow(int row, int firstCol, int lastCol, const QRect&, QPainter& painter) {
-  for (int c = firstCol; c <= lastCol; ++c) {
-    painter.setPen(hexTextColors_[static_cast<std::size_t>((c & 1) ^ 1)]);
-    HEX->DrawCellText(painter, HEX->CellRect(c, row), HexCellText(c, row));
+  hexRuns_.Follow(HEX->font());
+  if (!hexRuns_.Usable()) {
+    for (int c = firstCol; c <= lastCol; ++c) {
+      painter.setPen(hexTextColors_[static_cast<std::size_t>((c & 1) ^ 1)]);
+      HEX->DrawCellText(painter, HEX->CellRect(c, row), HexCellText(c, row));
+    }
+    return;
   }
+  // The even columns in one run, the odd ones in another: one colour each.
+  for (int parity = 0; parity < 2; ++parity) {
+    for (int c = firstCol + ((firstCol & 1) != parity ? 1 : 0); c <= lastCol; c += 2) {
+      const QString text = HexCellText(c, row);
+      if (text.isEmpty()) continue;
+      const QRect cell = HEX->CellRect(c, row);
+      const char digits[2] = {static_cast<char>(text[0].unicode()),
+                              static_cast<char>(text[1].unicode())};
+      hexRuns_.Add(std::string_view(digits, 2), cell.left() + 1, cell.top() + 1 + hexRuns_.Ascent());
+    }
+    painter.setPen(hexTextColors_[static_cast<std::size_t>(parity ^ 1)]);
+    hexRuns_.Draw(painter);
+  }
+}
+
+void TForm1::DrawAddressRow(int row, QPainter& painter) {
+  if (row >= static_cast<int>(addressTexts_.size())) return;
+  const QString& text = addressTexts_[static_cast<std::size_t>(row)];
+  const QRect cell = ADRES->CellRect(0, row);
+  addressRuns_.Follow(ADRES->font());
+  if (!addressRuns_.Usable()) {
+    ADRES->DrawCellText(painter, cell, text);
+    return;
+  }
+  addressRuns_.Add(text.toStdString(), cell.left() + 1, cell.top() + 1 + addressRuns_.Ascent());
+  addressRuns_.Draw(painter);
 }
 
 }  // namespace vexil
