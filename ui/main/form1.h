@@ -2,7 +2,10 @@
 // and the handlers of every menu command. The implementation is split by concern:
 //   form1.cpp           controls, start-up and end
 //   menu.cpp            the main menu and its shortcuts
+//   view_model.h        what the view shows, without Qt: page, cursor, selection, mark's cell
 //   view.cpp            the refresh from the view model, the page's texts, the painters, the mark
+//   hex_grid.h          the hex grid, whose keys and selection go to the view model
+//   digit_runs.h        hex digits drawn as glyph runs
 //   file_commands.cpp   opening, closing and saving ROM files, recent files, caption, wait panel
 //   table_commands.cpp  opening, closing and saving the character table
 //   table_editor_command.cpp  the table editor
