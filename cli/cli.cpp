@@ -30,8 +30,8 @@ constexpr OptionSpec kRelsearchOptions[] = {{"alphabet", 0, false}, kEncodingOpt
 constexpr OptionSpec kTableCheckOptions[] = {{"strict", 0, false}, kEncodingOption};
 // One list for both actions of script; RunScript refuses those of insert given to dump.
 constexpr OptionSpec kScriptOptions[] = {
-    {"pointers", 0, true}, {"end", 0, true},   {"space", 0, true}, {"fill", 0, true},
-    {"check", 0, false},   kOutputOption,      kTableOption,       kEncodingOption};
+    {"pointers", 0, true}, {"end", 0, true}, {"space", 0, true}, {"fill", 0, true},
+    {"check", 0, false},   kOutputOption,    kTableOption,       kEncodingOption};
 
 const Subcommand kSubcommands[] = {
     {"decode", RunDecode, kDecodeOptions, 3, 3, kDecodeSummary, kDecodeHelp},

@@ -409,7 +409,6 @@ const Message kTableSharedText{
     "in the table.",
 };
 
-
 // --- script ------------------------------------------------------------------------------------
 
 const Message kScriptSummary{
@@ -572,8 +571,9 @@ const Message kSpecZeroCount{"tablica nie ma żadnego wskaźnika (count=0 albo e
                              "the table has no pointer (count=0, or end= before at=)."};
 const Message kSpecEndNotWhole{"od at= do end= nie mieści się całkowita liczba wskaźników.",
                                "from at= to end= is no whole number of pointers."};
-const Message kSpecBankNeeded{"lorom i hirom ze wskaźnikami 2-bajtowymi wymagają bank= (bank=0xC1).",
-                              "lorom and hirom with 2-byte pointers need bank= (bank=0xC1)."};
+const Message kSpecBankNeeded{
+    "lorom i hirom ze wskaźnikami 2-bajtowymi wymagają bank= (bank=0xC1).",
+    "lorom and hirom with 2-byte pointers need bank= (bank=0xC1)."};
 const Message kSpecTooLarge{"tablica sięga za 4 GiB.", "the table reaches past 4 GiB."};
 const Message kSpecOverlap{"tablica ma wspólne bajty z tablicą z linii %2.",
                            "the table shares bytes with the table of line %2."};
@@ -600,9 +600,8 @@ const Message kScriptTextBeforeLabel{
     "-> 0x1F8A0\").",
     "Text before the first label: each text follows its label line (\"@12 at 0x1F024 -> "
     "0x1F8A0\")."};
-const Message kScriptBadLabel{
-    "etykieta nie ma postaci \"@N at ADRES, N at ADRES... -> ADRES\".",
-    "the label is not \"@N at OFFSET, N at OFFSET... -> OFFSET\"."};
+const Message kScriptBadLabel{"etykieta nie ma postaci \"@N at ADRES, N at ADRES... -> ADRES\".",
+                              "the label is not \"@N at OFFSET, N at OFFSET... -> OFFSET\"."};
 const Message kScriptUnknownPointer{
     "Etykieta podaje wskaźnik %1, którego nie mają tablice wskaźników.",
     "The label names pointer %1, which the pointer tables do not have."};

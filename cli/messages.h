@@ -124,10 +124,10 @@ extern const Message kScriptNoEndCodeAfter;  // "%3": the string's offset, "%4":
 extern const Message kScriptTextBeforeLabel;
 extern const Message kScriptBadLabel;
 extern const Message kScriptUnknownPointer;
-extern const Message kScriptPointerTwice;     // "%2": the line that names it first
-extern const Message kScriptPointerMissing;   // "%2": its offset
-extern const Message kScriptPointerMoved;     // "%2": the label's offset, "%3": the tables'
-extern const Message kScriptNoEndCodeAtEnd;   // "%2": the end codes
+extern const Message kScriptPointerTwice;    // "%2": the line that names it first
+extern const Message kScriptPointerMissing;  // "%2": its offset
+extern const Message kScriptPointerMoved;    // "%2": the label's offset, "%3": the tables'
+extern const Message kScriptNoEndCodeAtEnd;  // "%2": the end codes
 extern const Message kScriptEndCodeInside;
 extern const Message kScriptNotDecodingBack;  // "%2": what the bytes read as, "%3": the text
 // The layout; "%1" to "%3" as each says.

@@ -103,24 +103,60 @@ std::string Capitalized(std::string text) {
 std::string SpecErrorText(const PointerSpecError& error, const Context& context) {
   const Message* message = &kSpecNoTables;
   switch (error.kind) {
-    case PointerSpecErrorKind::NotAWord: message = &kSpecNotAWord; break;
-    case PointerSpecErrorKind::UnknownKey: message = &kSpecUnknownKey; break;
-    case PointerSpecErrorKind::KeyTwice: message = &kSpecKeyTwice; break;
-    case PointerSpecErrorKind::BadNumber: message = &kSpecBadNumber; break;
-    case PointerSpecErrorKind::BadWidth: message = &kSpecBadWidth; break;
-    case PointerSpecErrorKind::BadOrder: message = &kSpecBadOrder; break;
-    case PointerSpecErrorKind::BadMapping: message = &kSpecBadMapping; break;
-    case PointerSpecErrorKind::BadBank: message = &kSpecBadBank; break;
-    case PointerSpecErrorKind::BadStride: message = &kSpecBadStride; break;
-    case PointerSpecErrorKind::NoOffset: message = &kSpecNoOffset; break;
-    case PointerSpecErrorKind::NoCount: message = &kSpecNoCount; break;
-    case PointerSpecErrorKind::CountAndEnd: message = &kSpecCountAndEnd; break;
-    case PointerSpecErrorKind::ZeroCount: message = &kSpecZeroCount; break;
-    case PointerSpecErrorKind::EndNotWhole: message = &kSpecEndNotWhole; break;
-    case PointerSpecErrorKind::BankNeeded: message = &kSpecBankNeeded; break;
-    case PointerSpecErrorKind::TooLarge: message = &kSpecTooLarge; break;
-    case PointerSpecErrorKind::Overlap: message = &kSpecOverlap; break;
-    case PointerSpecErrorKind::NoTables: message = &kSpecNoTables; break;
+    case PointerSpecErrorKind::NotAWord:
+      message = &kSpecNotAWord;
+      break;
+    case PointerSpecErrorKind::UnknownKey:
+      message = &kSpecUnknownKey;
+      break;
+    case PointerSpecErrorKind::KeyTwice:
+      message = &kSpecKeyTwice;
+      break;
+    case PointerSpecErrorKind::BadNumber:
+      message = &kSpecBadNumber;
+      break;
+    case PointerSpecErrorKind::BadWidth:
+      message = &kSpecBadWidth;
+      break;
+    case PointerSpecErrorKind::BadOrder:
+      message = &kSpecBadOrder;
+      break;
+    case PointerSpecErrorKind::BadMapping:
+      message = &kSpecBadMapping;
+      break;
+    case PointerSpecErrorKind::BadBank:
+      message = &kSpecBadBank;
+      break;
+    case PointerSpecErrorKind::BadStride:
+      message = &kSpecBadStride;
+      break;
+    case PointerSpecErrorKind::NoOffset:
+      message = &kSpecNoOffset;
+      break;
+    case PointerSpecErrorKind::NoCount:
+      message = &kSpecNoCount;
+      break;
+    case PointerSpecErrorKind::CountAndEnd:
+      message = &kSpecCountAndEnd;
+      break;
+    case PointerSpecErrorKind::ZeroCount:
+      message = &kSpecZeroCount;
+      break;
+    case PointerSpecErrorKind::EndNotWhole:
+      message = &kSpecEndNotWhole;
+      break;
+    case PointerSpecErrorKind::BankNeeded:
+      message = &kSpecBankNeeded;
+      break;
+    case PointerSpecErrorKind::TooLarge:
+      message = &kSpecTooLarge;
+      break;
+    case PointerSpecErrorKind::Overlap:
+      message = &kSpecOverlap;
+      break;
+    case PointerSpecErrorKind::NoTables:
+      message = &kSpecNoTables;
+      break;
   }
   std::string text = Tr(*message, context, {ForTerminal(error.word, context), Number(error.other)});
   if (error.column != 0) return Tr(kScriptColumn, context, {Number(error.column)}) + text;
@@ -172,8 +208,9 @@ EndCodes EndCodesFor(const Args& args, const Tab& tab, const fs::path& romFile,
   if (const std::optional<EndCodes> ends = EndCodesOfTable(tab)) return *ends;
   const fs::path named = tab.TableFile.empty() ? romFile : fs::path(tab.TableFile);
   if (tab.EndCode.empty()) throw Failure(named, 0, Tr(kScriptNoEndCode, context));
-  throw Failure(named, 0,
-                Tr(kScriptEndCodeNotHex, context, {ForTerminal(tab.EndCode, context, tab.Encoding)}));
+  throw Failure(
+      named, 0,
+      Tr(kScriptEndCodeNotHex, context, {ForTerminal(tab.EndCode, context, tab.Encoding)}));
 }
 
 ScriptInsertOptions InsertOptions(const Args& args, const Context& context) {
@@ -198,9 +235,12 @@ ScriptInsertOptions InsertOptions(const Args& args, const Context& context) {
 
 std::string MappingName(const PointerTable& table) {
   switch (table.mapping) {
-    case AddressMapping::LoRom: return "lorom";
-    case AddressMapping::HiRom: return "hirom";
-    case AddressMapping::Linear: break;
+    case AddressMapping::LoRom:
+      return "lorom";
+    case AddressMapping::HiRom:
+      return "hirom";
+    case AddressMapping::Linear:
+      break;
   }
   return "linear";
 }
@@ -250,7 +290,8 @@ std::pair<Where, std::string> Describe(const ScriptProblem& p, const ProblemFile
     case ScriptProblemKind::TextBeforeLabel:
       return {script, Tr(kScriptTextBeforeLabel, context)};
     case ScriptProblemKind::BadLabel:
-      return {script, Tr(kScriptColumn, context, {Number(p.column)}) + Tr(kScriptBadLabel, context)};
+      return {script,
+              Tr(kScriptColumn, context, {Number(p.column)}) + Tr(kScriptBadLabel, context)};
     case ScriptProblemKind::UnknownPointer:
       return {script, Tr(kScriptUnknownPointer, context, {pointer})};
     case ScriptProblemKind::PointerTwice:
@@ -264,10 +305,10 @@ std::pair<Where, std::string> Describe(const ScriptProblem& p, const ProblemFile
       const Message& pattern = p.insertFault == InsertFaultKind::Name        ? kInsertNameText
                                : p.insertFault == InsertFaultKind::HexDigits ? kInsertHexText
                                                                              : kInsertCharacterText;
-      return {{scriptFile, 0},
-              Tr(pattern, context,
-                 {Number(p.line), Number(p.column),
-                  ForTerminal(p.text, context, TextEncoding::Utf8)})};
+      return {
+          {scriptFile, 0},
+          Tr(pattern, context,
+             {Number(p.line), Number(p.column), ForTerminal(p.text, context, TextEncoding::Utf8)})};
     }
     case ScriptProblemKind::NoEndCodeAtEnd:
       return {script, Tr(kScriptNoEndCodeAtEnd, context, {pointer, EndCodesText(files.ends)})};
@@ -408,8 +449,8 @@ void PrintLayout(const ScriptPlan& plan, Context& context) {
   }
   for (const PointerWrite& w : plan.pointers) changed += w.newValue != w.oldValue;
   context.out << Tr(kScriptCheckStrings, context,
-                    {Number(plan.strings.size()), Number(unchanged), Number(fresh),
-                     Number(shared), Number(changed)})
+                    {Number(plan.strings.size()), Number(unchanged), Number(fresh), Number(shared),
+                     Number(changed)})
               << '\n'
               << Tr(kScriptCheckSpace, context, {RangeList(plan.space, context)}) << '\n'
               << Tr(kScriptCheckLeft, context,

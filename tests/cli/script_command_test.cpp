@@ -51,8 +51,8 @@ struct Mapping {
   std::uint32_t table;  // the first pointer
   int width;
   bool big;
-  std::uint32_t text;   // the first string
-  const char* space;    // the --space range
+  std::uint32_t text;  // the first string
+  const char* space;   // the --space range
   std::function<std::uint32_t(std::uint32_t)> value;
   std::function<std::uint32_t(std::uint32_t)> offset;
 };
@@ -73,8 +73,7 @@ const Mapping kMappings[] = {
      "0xF000-0xFFFF", [](std::uint32_t o) { return o; }, [](std::uint32_t v) { return v; }},
     // LoROM, 3-byte pointers: the strings in bank 01, the free range in bank 03
     {"lorom", "at=0x100 count=12 width=3 map=lorom", 0x20000, 0x100, 3, false, 0x8100,
-     "0x18000-0x18FFF",
-     [](std::uint32_t o) { return (o / 0x8000) << 16 | 0x8000 | (o & 0x7FFF); },
+     "0x18000-0x18FFF", [](std::uint32_t o) { return (o / 0x8000) << 16 | 0x8000 | (o & 0x7FFF); },
      [](std::uint32_t v) { return (v >> 16 & 0x7F) * 0x8000 + (v & 0x7FFF); }},
     // HiROM, 2-byte pointers into bank C1
     {"hirom", "at=0x100 count=12 map=hirom bank=0xC1", 0x20000, 0x100, 2, false, 0x10100,
@@ -169,14 +168,14 @@ class Files {
   fs::path operator/(const std::string& name) const { return scratch_ / name; }
 
   Outcome Dump(const fs::path& rom) const {
-    return RunCli({"script", "dump", rom.string(), "--pointers", Spec().string(), "-t",
-                   Table().string()});
+    return RunCli(
+        {"script", "dump", rom.string(), "--pointers", Spec().string(), "-t", Table().string()});
   }
   Outcome Insert(const std::string& script, std::vector<std::string> more = {}) const {
     WriteFile(scratch_ / "script.txt", script);
-    std::vector<std::string> words = {"script",     "insert", Rom().string(),
-                                      (scratch_ / "script.txt").string(), "--pointers",
-                                      Spec().string(), "-t",  Table().string()};
+    std::vector<std::string> words = {
+        "script",     "insert",        Rom().string(), (scratch_ / "script.txt").string(),
+        "--pointers", Spec().string(), "-t",           Table().string()};
     words.insert(words.end(), more.begin(), more.end());
     return RunCli(words);
   }
@@ -230,9 +229,9 @@ TEST_P(ScriptMapping, LongerByAThirdIntoItsOwnSpaceAndAFreeRange) {
   }
   EXPECT_EQ(places[kShared], places[kSharing]);
   const ByteRange space = ParseByteRange(m.space).value();
-  EXPECT_TRUE(std::any_of(places.begin(), places.end(),
-                          [&](std::uint32_t p) { return p >= space.first && p <= space.last; }))
-      << "the old space alone cannot hold strings a third longer";
+  EXPECT_TRUE(std::any_of(places.begin(), places.end(), [&](std::uint32_t p) {
+    return p >= space.first && p <= space.last;
+  })) << "the old space alone cannot hold strings a third longer";
 
   // Dumped again, the texts are the longer ones.
   const Outcome again = files.Dump(out);
@@ -259,7 +258,6 @@ TEST_P(ScriptMapping, UnchangedScriptGivesTheSameBytesInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Mappings, ScriptMapping, ::testing::ValuesIn(kMappings),
                          [](const auto& info) { return std::string(info.param.name); });
-
 
 // --- refusals ----------------------------------------------------------------------------------
 
@@ -295,13 +293,16 @@ struct Refusal {
 
 // Every text's first letter made "ł", which the table does not write.
 const Refusal kRefusals[] = {
-    {"no_room", [](const std::string& s) { return Lengthened(Lengthened(s)); }, {},
+    {"no_room",
+     [](const std::string& s) { return Lengthened(Lengthened(s)); },
+     {},
      [](const std::string&) {
        return std::vector<std::string>{"No room for the text of pointer ", "bytes short.",
                                        "Nothing was written."};
      }},
     {"no_room_in_a_small_space",
-     [](const std::string& s) { return Lengthened(Lengthened(s)); }, {"--space", "0xF000-0xF00F"},
+     [](const std::string& s) { return Lengthened(Lengthened(s)); },
+     {"--space", "0xF000-0xF00F"},
      [](const std::string&) {
        return std::vector<std::string>{"No room for the text of pointer", "Nothing was written."};
      }},
@@ -321,22 +322,29 @@ const Refusal kRefusals[] = {
        return std::vector<std::string>{"script.txt: Line " + std::to_string(FirstTextLine(s)) +
                                        ", column 1: no table entry writes the character \"ł\"."};
      }},
-    {"unknown_name", [](const std::string& s) { return ReplaceFirst(s, "<#the >", "<#thee>"); },
+    {"unknown_name",
+     [](const std::string& s) { return ReplaceFirst(s, "<#the >", "<#thee>"); },
      {},
      [](const std::string&) {
        return std::vector<std::string>{"\"<#thee>\" names no table entry."};
      }},
     {"does_not_decode_back",
-     [](const std::string& s) { return ReplaceFirst(s, "0x2000\r\n", "0x2000\r\nqr"); }, {},
+     [](const std::string& s) { return ReplaceFirst(s, "0x2000\r\n", "0x2000\r\nqr"); },
+     {},
      [](const std::string&) {
-       return std::vector<std::string>{"script.txt:2: The text of pointer 0 gives bytes that read "
-                                       "back as \"<!Q>", ", not \"qr"};
+       return std::vector<std::string>{
+           "script.txt:2: The text of pointer 0 gives bytes that read "
+           "back as \"<!Q>",
+           ", not \"qr"};
      }},
-    {"no_end_code", [](const std::string& s) { return ReplaceFirst(s, "<#[end]>", ""); }, {},
+    {"no_end_code",
+     [](const std::string& s) { return ReplaceFirst(s, "<#[end]>", ""); },
+     {},
      [](const std::string&) {
        return std::vector<std::string>{"does not end with an end code (00)"};
      }},
-    {"end_code_inside", [](const std::string& s) { return ReplaceFirst(s, "<#[end]>", "<$00>a<#[end]>"); },
+    {"end_code_inside",
+     [](const std::string& s) { return ReplaceFirst(s, "<#[end]>", "<$00>a<#[end]>"); },
      {},
      [](const std::string&) {
        return std::vector<std::string>{"an end code stands inside the text of pointer 0"};
@@ -350,17 +358,22 @@ const Refusal kRefusals[] = {
      [](const std::string&) {
        return std::vector<std::string>{"script.txt: No label names pointer 2 at 0x1008"};
      }},
-    {"pointer_moved", [](const std::string& s) { return ReplaceFirst(s, "@1 at 0x1004", "@1 at 0x1005"); },
+    {"pointer_moved",
+     [](const std::string& s) { return ReplaceFirst(s, "@1 at 0x1004", "@1 at 0x1005"); },
      {},
      [](const std::string&) {
-       return std::vector<std::string>{"The label puts pointer 1 at 0x1005, the pointer tables at 0x1004"};
+       return std::vector<std::string>{
+           "The label puts pointer 1 at 0x1005, the pointer tables at 0x1004"};
      }},
-    {"bad_label", [](const std::string& s) { return ReplaceFirst(s, "@1 at 0x1004", "@1 ta 0x1004"); },
+    {"bad_label",
+     [](const std::string& s) { return ReplaceFirst(s, "@1 at 0x1004", "@1 ta 0x1004"); },
      {},
      [](const std::string&) {
        return std::vector<std::string>{"script.txt:4: Column", "the label is not"};
      }},
-    {"space_outside", [](const std::string& s) { return Lengthened(s); }, {"--space", "0xF000-0x10000"},
+    {"space_outside",
+     [](const std::string& s) { return Lengthened(s); },
+     {"--space", "0xF000-0x10000"},
      [](const std::string&) {
        return std::vector<std::string>{
            "The range --space 0xF000-0x10000 reaches past the end of the image (size 0x10000)."};
@@ -500,8 +513,10 @@ TEST(ScriptCheck, PrintsTheLayoutThatTheInsertThenWrites) {
   for (std::uint32_t k = 0; k < kPointers; ++k) {
     changed += ReadValue(result, m, k) != ReadValue(game.image, m, k);
   }
-  EXPECT_EQ(line, "Strings: 11 (0 unchanged, 11 with new bytes, 0 on another's bytes); pointers "
-                  "changed: " + std::to_string(changed) + ".");
+  EXPECT_EQ(line,
+            "Strings: 11 (0 unchanged, 11 with new bytes, 0 on another's bytes); pointers "
+            "changed: " +
+                std::to_string(changed) + ".");
   std::getline(in, line);
   EXPECT_EQ(line.rfind("Space: 0x2000-", 0), 0u) << line;
   EXPECT_NE(line.find(", 0xF000-0xFFFF (4096 bytes)."), std::string::npos) << line;
@@ -540,7 +555,8 @@ TEST(ScriptCheck, PolishColumnsLineUpWithTheRows) {
   // Each column's last character stands above the row's: counted in characters, not bytes.
   const auto characters = [](const std::string& text, std::size_t bytes) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < bytes; ++i) n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    for (std::size_t i = 0; i < bytes; ++i)
+      n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     return n;
   };
   const std::size_t oldLengthEnd = head.find("długość") + std::string("długość").size();
@@ -614,8 +630,9 @@ INSTANTIATE_TEST_SUITE_P(Usages, ScriptUsage, ::testing::ValuesIn(kUsages));
 TEST(ScriptDescriptionFile, ItsFaultIsNamedWithItsLineAndColumn) {
   const Game game = MakeGame(Gba());
   const Files files(Gba(), game);
-  WriteFile(files.Spec(), "# two tables\nat=0x1000 count=6 width=4 base=-0x08000000\n"
-                          "at=0x1010 count=6 width=4 base=-0x08000000\n");
+  WriteFile(files.Spec(),
+            "# two tables\nat=0x1000 count=6 width=4 base=-0x08000000\n"
+            "at=0x1010 count=6 width=4 base=-0x08000000\n");
   const Outcome outcome = files.Dump(files.Rom());
   EXPECT_EQ(outcome.status, kExitFailure);
   EXPECT_EQ(outcome.err, "vexil-cli: " + files.Spec().string() +
@@ -631,13 +648,14 @@ TEST(ScriptDescriptionFile, ItsFaultIsNamedWithItsLineAndColumn) {
 TEST(ScriptDescriptionFile, SeveralTablesNumberTheirPointersInTurn) {
   const Game game = MakeGame(Gba());
   const Files files(Gba(), game);
-  WriteFile(files.Spec(), "at=0x1000 count=6 width=4 base=-0x08000000  # the first half\n"
-                          "at=0x1018, count=6, width=4, base=-0x08000000\n");
+  WriteFile(files.Spec(),
+            "at=0x1000 count=6 width=4 base=-0x08000000  # the first half\n"
+            "at=0x1018, count=6, width=4, base=-0x08000000\n");
   const Outcome split = files.Dump(files.Rom());
   ASSERT_EQ(split.status, kExitSuccess) << split.err;
-  const Outcome inline_ = RunCli({"script", "dump", files.Rom().string(), "--pointers",
-                                  "at=0x1000 count=12 width=4 base=-0x08000000", "-t",
-                                  files.Table().string()});
+  const Outcome inline_ =
+      RunCli({"script", "dump", files.Rom().string(), "--pointers",
+              "at=0x1000 count=12 width=4 base=-0x08000000", "-t", files.Table().string()});
   ASSERT_EQ(inline_.status, kExitSuccess) << inline_.err;
   EXPECT_EQ(split.out, inline_.out);
   EXPECT_NE(split.out.find("@4 at 0x1010, 9 at 0x1024 -> "), std::string::npos) << split.out;

@@ -143,8 +143,10 @@ std::string MakeImage(const std::vector<PointerTable>& tables, std::uint32_t siz
         const std::size_t length = 8 + rng() % 40;
         for (std::size_t i = 0; i < length; ++i) {
           const unsigned pick = rng() % 20;
-          image[text++] = pick == 0 ? '\x80' : pick == 1 ? '\x81' : pick < 5 ? ' '
-                                                                 : static_cast<char>('a' + rng() % 26);
+          image[text++] = pick == 0   ? '\x80'
+                          : pick == 1 ? '\x81'
+                          : pick < 5  ? ' '
+                                      : static_cast<char>('a' + rng() % 26);
         }
         image[text++] = '\0';
       }
@@ -227,9 +229,9 @@ TEST_P(ManPageMakefile, DumpsChecksAndInsertsAsWritten) {
   EXPECT_EQ(ReadFile(dir / vars["TRANSLATION"]), translated) << "make overwrote the translation";
   EXPECT_EQ(ReadFile(dir / vars["ROM"]), image);
   const fs::path out = dir / vars["OUT"];
-  const Outcome again = RunCli({"script", "dump", out.string(), "--pointers",
-                                (dir / vars["POINTERS"]).string(), "-t",
-                                (dir / vars["TABLE"]).string()});
+  const Outcome again =
+      RunCli({"script", "dump", out.string(), "--pointers", (dir / vars["POINTERS"]).string(), "-t",
+              (dir / vars["TABLE"]).string()});
   ASSERT_EQ(again.status, kExitSuccess) << again.err;
   const ScriptReading wanted = ReadScript(translated, TextEncoding::Cp1250);
   const ScriptReading got = ReadScript(again.out, TextEncoding::Cp1250);
@@ -243,8 +245,7 @@ TEST_P(ManPageMakefile, DumpsChecksAndInsertsAsWritten) {
   AgeFile(out);
   const FileFacts before = FileFacts::Of(out);
   WriteFile(dir / vars["TRANSLATION"], Lengthened(script, 70000));
-  fs::last_write_time(dir / vars["TRANSLATION"],
-                      fs::last_write_time(out) + std::chrono::hours(2));
+  fs::last_write_time(dir / vars["TRANSLATION"], fs::last_write_time(out) + std::chrono::hours(2));
   const MakeRun third = Make(dir, scratch.Path());
   EXPECT_NE(third.status, 0) << third.output;
   EXPECT_NE(third.output.find("No room for the text of pointer 0"), std::string::npos)
