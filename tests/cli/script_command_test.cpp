@@ -568,6 +568,45 @@ TEST(ScriptCheck, PolishColumnsLineUpWithTheRows) {
   EXPECT_EQ(head.rfind(" linia  wskaźniki", 0), 0u) << head;
 }
 
+// --- --fill ------------------------------------------------------------------------------------
+
+TEST(ScriptFill, FreedBytesOfTheOldStringsTakeTheFillOrKeepWhatTheyHeld) {
+  const Mapping& m = Gba();
+  const Game game = MakeGame(m);
+  const Files files(m, game);
+  const std::string script = Lengthened(files.Dump(files.Rom()).out);
+  std::uint32_t oldEnd = m.text;
+  for (std::uint32_t k = 0; k < kPointers; ++k) {
+    if (k != kSharing) oldEnd += static_cast<std::uint32_t>(game.strings[k].size());
+  }
+  for (const bool fill : {false, true}) {
+    const fs::path out = files / (fill ? "filled.bin" : "kept.bin");
+    std::vector<std::string> options = {"--space", m.space, "-o", out.string()};
+    if (fill) options.insert(options.end(), {"--fill", "FF"});
+    ASSERT_EQ(files.Insert(script, options).status, kExitSuccess);
+    const std::string result = ReadFile(out);
+    std::vector<bool> taken(result.size(), false);
+    for (std::uint32_t k = 0; k < kPointers; ++k) {
+      const std::uint32_t at = m.offset(ReadValue(result, m, k));
+      for (std::size_t i = 0; i < StringAt(result, at).size(); ++i) taken[at + i] = true;
+    }
+    std::size_t freed = 0;
+    for (std::uint32_t at = m.text; at < oldEnd; ++at) {
+      if (taken[at]) continue;
+      ++freed;
+      EXPECT_EQ(result[at], fill ? '\xFF' : game.image[at]) << "byte " << at;
+    }
+    EXPECT_GT(freed, 0u);
+    // Outside the old strings, the new ones and the pointers, nothing changed.
+    for (std::uint32_t at = 0; at < result.size(); ++at) {
+      const bool pointer = at >= m.table && at < m.table + kPointers * m.width;
+      if (!taken[at] && !pointer && (at < m.text || at >= oldEnd)) {
+        ASSERT_EQ(result[at], game.image[at]) << "byte " << at;
+      }
+    }
+  }
+}
+
 // --- arguments ---------------------------------------------------------------------------------
 
 struct Usage {
