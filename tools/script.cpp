@@ -942,6 +942,7 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
     }
     return true;
   };
+  std::vector<bool> placedAt(plan.strings.size(), true);
   for (PlacedString& p : plan.strings) {
     if (p.kept) continue;
     const auto shared = placedBytes.find(p.bytes);
@@ -973,6 +974,7 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
         problem.offset = static_cast<std::uint32_t>(free.At(free.FirstFit(0, need)).from);
       }
       plan.problems.push_back(problem);
+      placedAt[p.entry] = false;
       continue;
     }
     p.newOffset = static_cast<std::uint32_t>(free.At(gap).from);
@@ -984,27 +986,26 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
   }
 
   // The pointers: a place unchanged keeps its value as it was.
+  // The places were chosen so that every pointer names its own; a string without a place keeps
+  // its pointers as they are in the (refused) plan.
   for (const Pointer& ptr : pointers) {
     const PlacedString& p = plan.strings[static_cast<std::size_t>(entryOf[ptr.number])];
     const PointerTable& table = tables[ptr.table];
     PointerWrite w{ptr.number, ptr.table, ptr.at, ptr.value, ptr.value, table.width, table.order};
-    if (p.newOffset != ptr.target) {
-      const std::optional<std::uint32_t> value =
-          ValueForOffset(tables[ptr.table], p.newOffset, ptr.value);
+    if (placedAt[p.entry] && p.newOffset != ptr.target) {
+      const std::optional<std::uint32_t> value = ValueForOffset(table, p.newOffset, ptr.value);
       if (!value) {
-        if (plan.problems.empty() || plan.problems.back().entry != p.entry) {
-          ScriptProblem problem;
-          problem.kind = ScriptProblemKind::Unreachable;
-          problem.line = p.line;
-          problem.entry = p.entry;
-          problem.pointer = ptr.number;
-          problem.at = ptr.at;
-          problem.offset = p.newOffset;
-          plan.problems.push_back(problem);
-        }
-        continue;
+        ScriptProblem problem;
+        problem.kind = ScriptProblemKind::Unreachable;
+        problem.line = p.line;
+        problem.entry = p.entry;
+        problem.pointer = ptr.number;
+        problem.at = ptr.at;
+        problem.offset = p.newOffset;
+        plan.problems.push_back(problem);
+      } else {
+        w.newValue = *value;
       }
-      w.newValue = *value;
     }
     plan.pointers.push_back(w);
   }
@@ -1012,7 +1013,7 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
   // What the old strings held and no string takes now.
   std::vector<Span> now;
   for (const PlacedString& p : plan.strings) {
-    if (!p.sharedWith) now.push_back(Span{p.newOffset, std::uint64_t{p.newOffset} + p.bytes.size()});
+    if (!p.sharedWith && placedAt[p.entry]) now.push_back(Span{p.newOffset, std::uint64_t{p.newOffset} + p.bytes.size()});
   }
   now = Normalised(std::move(now));
   std::vector<Span> freed;

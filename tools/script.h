@@ -108,7 +108,9 @@ enum class ScriptProblemKind {
   // Laying out.
   SpaceOutside,     // range: an extra range past the image's end
   NoRoom,           // line, pointer (the first of the entry), bytes: the string's length;
-                    // shortBy: how much larger the largest gap left would have to be
+                    // shortBy: how much larger the largest gap left would have to be (for a
+                    // string longer than kMaxStringBytes, which no dump would read back whole:
+                    // by how much it is longer)
   Unreachable       // pointer, at, offset: the new place the pointer cannot name
 };
 
