@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised build and runs every benchmark.
+# Installs what is missing, builds the optimised build and runs every benchmark, the key-to-screen
+# measurement under Xvfb last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,3 +10,5 @@ for bench in build/release/bench/vexil_bench_*; do
   echo "== $(basename "$bench")"
   "$bench" "$@"
 done
+echo "== key to screen under Xvfb"
+bash bench/x11/key_to_screen.sh build/release
