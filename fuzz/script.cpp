@@ -103,8 +103,7 @@ void RoundTrip(Reader& in) {
     image[2 * k] = static_cast<std::uint8_t>(16 + in.Below(size - 16));
     image[2 * k + 1] = 0;
   }
-  const vexil::ScriptStrings strings =
-      vexil::CollectStrings({table}, image.data(), size, ends);
+  const vexil::ScriptStrings strings = vexil::CollectStrings({table}, image.data(), size, ends);
   if (!strings.problems.empty()) return;
   const std::string written = vexil::ScriptText(strings, image.data(), codec);
   const vexil::ScriptReading script = vexil::ReadScript(written, tab.Encoding);

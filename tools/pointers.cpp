@@ -34,7 +34,9 @@ std::optional<std::uint64_t> Digits(std::string_view digits, unsigned radix) {
   return value;
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+bool Blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == ',';
+}
 
 struct Word {
   std::string_view key, value;
@@ -47,8 +49,8 @@ struct Pending {
   std::array<std::optional<Word>, 9> words;  // by the key's index in kKeys
 };
 
-constexpr std::array<std::string_view, 9> kKeys = {"at",  "count", "end",  "width", "order",
-                                                   "stride", "map", "base", "bank"};
+constexpr std::array<std::string_view, 9> kKeys = {"at",     "count", "end",  "width", "order",
+                                                   "stride", "map",   "base", "bank"};
 enum Key { kAt, kCount, kEnd, kWidth, kOrder, kStride, kMap, kBase, kBank };
 
 PointerSpecError ErrorAt(PointerSpecErrorKind kind, std::size_t line, std::size_t column,
@@ -300,7 +302,8 @@ std::string PointerSpecText(const std::vector<PointerTable>& tables) {
                                                 : " map=hirom";
     out += " base=";
     if (t.base < 0) out += "-";
-    out += Hex(t.base < 0 ? static_cast<std::uint64_t>(-t.base) : static_cast<std::uint64_t>(t.base));
+    out +=
+        Hex(t.base < 0 ? static_cast<std::uint64_t>(-t.base) : static_cast<std::uint64_t>(t.base));
     if (t.bank) out += " bank=" + Hex(*t.bank);
     out += "\n";
   }
@@ -337,7 +340,9 @@ std::optional<std::uint32_t> Based(std::int64_t mapped, std::int64_t base) {
   return static_cast<std::uint32_t>(offset);
 }
 
-bool WorkRam(std::uint32_t bank) { return bank == 0x7E || bank == 0x7F; }
+bool WorkRam(std::uint32_t bank) {
+  return bank == 0x7E || bank == 0x7F;
+}
 
 }  // namespace
 

@@ -76,24 +76,24 @@ struct PointerTable {
 };
 
 enum class PointerSpecErrorKind {
-  NotAWord,        // a word without "=" or with nothing before it
-  UnknownKey,      // word: the key
-  KeyTwice,        // word: the key
-  BadNumber,       // word: the value
-  BadWidth,        // word: the value; 2, 3 or 4
-  BadOrder,        // word: the value; little or big
-  BadMapping,      // word: the value; linear, lorom or hirom
-  BadBank,         // word: the value; a byte, and only for lorom/hirom with 2-byte pointers
-  BadStride,       // word: the value; at least the width
-  NoOffset,        // the table has no at=
-  NoCount,         // neither count= nor end=
-  CountAndEnd,     // both count= and end=
-  ZeroCount,       // count=0, or an end before at
-  EndNotWhole,     // end - at + 1 is no whole number of strides
-  BankNeeded,      // lorom or hirom with 2-byte pointers and no bank=
-  TooLarge,        // the table reaches past 4 GiB
-  Overlap,         // the table shares bytes with an earlier one; other: that one's line
-  NoTables         // a description with no table at all (line 0)
+  NotAWord,     // a word without "=" or with nothing before it
+  UnknownKey,   // word: the key
+  KeyTwice,     // word: the key
+  BadNumber,    // word: the value
+  BadWidth,     // word: the value; 2, 3 or 4
+  BadOrder,     // word: the value; little or big
+  BadMapping,   // word: the value; linear, lorom or hirom
+  BadBank,      // word: the value; a byte, and only for lorom/hirom with 2-byte pointers
+  BadStride,    // word: the value; at least the width
+  NoOffset,     // the table has no at=
+  NoCount,      // neither count= nor end=
+  CountAndEnd,  // both count= and end=
+  ZeroCount,    // count=0, or an end before at
+  EndNotWhole,  // end - at + 1 is no whole number of strides
+  BankNeeded,   // lorom or hirom with 2-byte pointers and no bank=
+  TooLarge,     // the table reaches past 4 GiB
+  Overlap,      // the table shares bytes with an earlier one; other: that one's line
+  NoTables      // a description with no table at all (line 0)
 };
 
 // Where the description is wrong: line and column from 1 (the column counts bytes), the word or
@@ -107,8 +107,8 @@ struct PointerSpecError {
 };
 
 struct PointerSpecReading {
-  std::vector<PointerTable> tables;        // in the order given; empty with an error
-  std::optional<PointerSpecError> error;   // the first one
+  std::vector<PointerTable> tables;       // in the order given; empty with an error
+  std::optional<PointerSpecError> error;  // the first one
 };
 
 // Reads a description file's content, or the command-line form (the same syntax on one line).
@@ -139,16 +139,16 @@ std::optional<std::uint32_t> ValueForOffset(const PointerTable& table, std::uint
 // A pointer as read from the image. Numbers run from 0 over the tables in their order.
 struct Pointer {
   std::uint32_t number = 0;
-  std::size_t table = 0;     // index into the tables
-  std::uint32_t at = 0;      // the pointer's own file offset
+  std::size_t table = 0;  // index into the tables
+  std::uint32_t at = 0;   // the pointer's own file offset
   std::uint32_t value = 0;
   std::uint32_t target = 0;  // the file offset it points at
 };
 
 enum class PointerFaultKind {
-  TableOutside,   // the table reaches past the image's end: at is the first pointer past it
-  NotAnAddress,   // the value is no ROM address under the mapping
-  TargetOutside   // the value points at or past the image's end (or before its start)
+  TableOutside,  // the table reaches past the image's end: at is the first pointer past it
+  NotAnAddress,  // the value is no ROM address under the mapping
+  TargetOutside  // the value points at or past the image's end (or before its start)
 };
 struct PointerFault {
   PointerFaultKind kind = PointerFaultKind::TargetOutside;

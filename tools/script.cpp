@@ -176,8 +176,8 @@ ScriptStrings CollectStrings(const std::vector<PointerTable>& tables, const std:
   for (const PointerFault& f : out.reading.faults) {
     if (f.kind == PointerFaultKind::TableOutside) {
       const PointerTable& t = tables[f.table];
-      const std::uint32_t first = f.number - static_cast<std::uint32_t>((f.at - t.offset) /
-                                                                        t.Stride());
+      const std::uint32_t first =
+          f.number - static_cast<std::uint32_t>((f.at - t.offset) / t.Stride());
       for (std::uint32_t k = 0; k < t.count; ++k) faulty[first + k] = true;
     } else {
       faulty[f.number] = true;
@@ -417,7 +417,7 @@ struct ScriptEncoder::Index {
   };
   std::vector<Choice> choices;
   std::vector<Node> nodes;
-  std::vector<Edge> edges;  // each node's edges side by side, sorted by byte
+  std::vector<Edge> edges;               // each node's edges side by side, sorted by byte
   std::array<std::int32_t, 256> root{};  // the node after the first byte, or -1
   std::array<std::string, 256> byteForms;
   std::unordered_map<std::string, std::int32_t> names;  // "<#name>" and "<!name>": into choices
@@ -426,8 +426,8 @@ struct ScriptEncoder::Index {
     const Node& n = nodes[static_cast<std::size_t>(node)];
     const Edge* first = edges.data() + n.firstEdge;
     const Edge* last = first + n.edges;
-    const Edge* found = std::lower_bound(
-        first, last, byte, [](const Edge& e, std::uint8_t b) { return e.byte < b; });
+    const Edge* found = std::lower_bound(first, last, byte,
+                                         [](const Edge& e, std::uint8_t b) { return e.byte < b; });
     return found != last && found->byte == byte ? found->node : -1;
   }
 };
@@ -506,7 +506,9 @@ ScriptEncoder::ScriptEncoder(const Tab& tab, const TableCodec& codec)
   for (const auto& [byte, node] : building[0].children) x.root[byte] = node;
 }
 
-ScriptEncoder::~ScriptEncoder() { delete index_; }
+ScriptEncoder::~ScriptEncoder() {
+  delete index_;
+}
 
 namespace {
 
@@ -575,7 +577,8 @@ ScriptEncoder::Result ScriptEncoder::Encode(std::string_view text) const {
         }
       }
       const std::size_t at = from + furthest;
-      fail(InsertFaultKind::Character, at, std::max<std::size_t>(1, CharacterLength(text, at, encoding_)));
+      fail(InsertFaultKind::Character, at,
+           std::max<std::size_t>(1, CharacterLength(text, at, encoding_)));
       return false;
     }
     for (std::size_t i = 0; i < n; i += lengthAt[i]) {
@@ -641,7 +644,8 @@ struct Span {
 
 // Sorted and joined.
 std::vector<Span> Normalised(std::vector<Span> spans) {
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.from < b.from; });
   std::vector<Span> out;
   for (const Span& s : spans) {
     if (s.from >= s.to) continue;
@@ -698,7 +702,8 @@ class Gaps {
   void Set(std::size_t i) {
     std::size_t node = leaves_ + i;
     tree_[node] = gaps_[i].to - gaps_[i].from;
-    for (node /= 2; node >= 1; node /= 2) tree_[node] = std::max(tree_[2 * node], tree_[2 * node + 1]);
+    for (node /= 2; node >= 1; node /= 2)
+      tree_[node] = std::max(tree_[2 * node], tree_[2 * node + 1]);
   }
   std::size_t Find(std::size_t node, std::size_t lo, std::size_t hi, std::size_t from,
                    std::uint64_t size) const {
@@ -806,7 +811,8 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
     if (!entry.pointers.empty()) {
       const std::uint32_t target = pointers[entry.pointers[0].number].target;
       bool agree = true;
-      for (const ScriptLabelPointer& lp : entry.pointers) agree &= pointers[lp.number].target == target;
+      for (const ScriptLabelPointer& lp : entry.pointers)
+        agree &= pointers[lp.number].target == target;
       if (agree) {
         old = &strings.strings[stringAt.at(target)];
         placed.oldOffset = old->offset;
@@ -859,9 +865,9 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
     }
     if (!encoder.DecodesBack(encoded)) {
       ScriptProblem p = problemAt(ScriptProblemKind::NotDecodingBack, 0);
-      p.text = Shown(codec.DecodeBlock(encoded.bytes.data(), encoded.bytes.size(),
-                                       ReplaceVariant::Dump),
-                     tab.Encoding);
+      p.text =
+          Shown(codec.DecodeBlock(encoded.bytes.data(), encoded.bytes.size(), ReplaceVariant::Dump),
+                tab.Encoding);
       p.expected = Shown(encoded.expected, tab.Encoding);
       plan.problems.push_back(p);
       continue;
@@ -879,7 +885,8 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
 
   // The space: the old strings' bytes and the extra ranges, less what stays and the tables.
   std::vector<Span> oldSpace, blockers;
-  for (const ScriptString& s : strings.strings) oldSpace.push_back(Span{s.offset, std::uint64_t{s.offset} + s.length});
+  for (const ScriptString& s : strings.strings)
+    oldSpace.push_back(Span{s.offset, std::uint64_t{s.offset} + s.length});
   oldSpace = Normalised(std::move(oldSpace));
   for (const PlacedString& p : plan.strings) {
     if (p.kept) blockers.push_back(Span{p.newOffset, std::uint64_t{p.newOffset} + p.bytes.size()});
@@ -913,8 +920,8 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
         const std::int64_t mapped = static_cast<std::int64_t>(at) - bankBase;
         std::uint64_t next = g.to;
         if (mapped >= 0) {
-          const std::uint64_t boundary =
-              (static_cast<std::uint64_t>(mapped) / bank + 1) * bank + static_cast<std::uint64_t>(bankBase);
+          const std::uint64_t boundary = (static_cast<std::uint64_t>(mapped) / bank + 1) * bank +
+                                         static_cast<std::uint64_t>(bankBase);
           next = std::min(next, boundary);
         } else {
           next = std::min(next, static_cast<std::uint64_t>(bankBase));
@@ -1013,7 +1020,8 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
   // What the old strings held and no string takes now.
   std::vector<Span> now;
   for (const PlacedString& p : plan.strings) {
-    if (!p.sharedWith && placedAt[p.entry]) now.push_back(Span{p.newOffset, std::uint64_t{p.newOffset} + p.bytes.size()});
+    if (!p.sharedWith && placedAt[p.entry])
+      now.push_back(Span{p.newOffset, std::uint64_t{p.newOffset} + p.bytes.size()});
   }
   now = Normalised(std::move(now));
   std::vector<Span> freed;
@@ -1035,7 +1043,8 @@ void ApplyScriptPlan(const ScriptPlan& plan, std::uint8_t* image, std::uint32_t 
     std::copy(p.bytes.begin(), p.bytes.end(), image + p.newOffset);
   }
   for (const PointerWrite& w : plan.pointers) {
-    if (w.newValue == w.oldValue || std::uint64_t{w.at} + static_cast<std::uint64_t>(w.width) > size) {
+    if (w.newValue == w.oldValue ||
+        std::uint64_t{w.at} + static_cast<std::uint64_t>(w.width) > size) {
       continue;
     }
     PointerTable shape;

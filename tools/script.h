@@ -85,14 +85,14 @@ std::optional<ByteRange> ParseByteRange(std::string_view text);
 // One string of the image and the pointers that name it.
 struct ScriptString {
   std::uint32_t offset = 0;
-  std::uint32_t length = 0;               // its end code included
-  std::vector<std::uint32_t> pointers;    // their numbers, ascending
+  std::uint32_t length = 0;             // its end code included
+  std::vector<std::uint32_t> pointers;  // their numbers, ascending
 };
 
 enum class ScriptProblemKind {
   // Following the pointers (dump and insert).
-  PointerFault,     // pointer, at, value, target; fault says which
-  NoEndCode,        // pointer, at, offset: the string's place; no end code follows it
+  PointerFault,  // pointer, at, value, target; fault says which
+  NoEndCode,     // pointer, at, offset: the string's place; no end code follows it
   // Reading the script (line and column of the script).
   TextBeforeLabel,  // text before the first label
   BadLabel,         // a label line that is not "@N at OFFSET, ... -> OFFSET"; column: where
@@ -106,12 +106,12 @@ enum class ScriptProblemKind {
   EndCodeInside,    // the text's bytes hold an end code before their end; column: where
   NotDecodingBack,  // text: what the bytes decode to; expected: what the dump would write
   // Laying out.
-  SpaceOutside,     // range: an extra range past the image's end
-  NoRoom,           // line, pointer (the first of the entry), bytes: the string's length;
-                    // shortBy: how much larger the largest gap left would have to be (for a
-                    // string longer than kMaxStringBytes, which no dump would read back whole:
-                    // by how much it is longer)
-  Unreachable       // pointer, at, offset: the new place the pointer cannot name
+  SpaceOutside,  // range: an extra range past the image's end
+  NoRoom,        // line, pointer (the first of the entry), bytes: the string's length;
+                 // shortBy: how much larger the largest gap left would have to be (for a
+                 // string longer than kMaxStringBytes, which no dump would read back whole:
+                 // by how much it is longer)
+  Unreachable    // pointer, at, offset: the new place the pointer cannot name
 };
 
 // A reason the dump or insert cannot go on, with what names the place. Texts (text, expected) are
@@ -233,8 +233,8 @@ class ScriptEncoder {
 };
 
 struct ScriptInsertOptions {
-  std::vector<ByteRange> spaces;       // extra free ranges, in the order they are used
-  std::optional<std::uint8_t> fill;    // written over the freed bytes of the old strings' space
+  std::vector<ByteRange> spaces;     // extra free ranges, in the order they are used
+  std::optional<std::uint8_t> fill;  // written over the freed bytes of the old strings' space
 };
 
 // Where one entry's string goes.
@@ -245,9 +245,9 @@ struct PlacedString {
   std::optional<std::uint32_t> oldOffset;  // the string the pointers named, when they agree
   std::uint32_t oldLength = 0;
   std::uint32_t newOffset = 0;
-  std::vector<std::uint8_t> bytes;         // the new string
-  bool kept = false;                       // unchanged and left where it was
-  std::optional<std::size_t> sharedWith;   // placed on the equal bytes of that entry's string
+  std::vector<std::uint8_t> bytes;        // the new string
+  bool kept = false;                      // unchanged and left where it was
+  std::optional<std::size_t> sharedWith;  // placed on the equal bytes of that entry's string
 };
 
 // A pointer to be written.
@@ -262,13 +262,13 @@ struct PointerWrite {
 };
 
 struct ScriptPlan {
-  std::vector<ScriptProblem> problems;   // empty: the plan can be applied
-  std::vector<PlacedString> strings;     // in script order
-  std::vector<PointerWrite> pointers;    // every pointer, in number order
-  std::vector<ByteRange> space;          // the free space the layout used, in its order
-  std::vector<ByteRange> left;           // what is left free, in the same order
-  std::vector<ByteRange> freed;          // bytes of the old strings that no string takes now
-  std::optional<std::uint8_t> fill;      // what ApplyScriptPlan writes over `freed`
+  std::vector<ScriptProblem> problems;  // empty: the plan can be applied
+  std::vector<PlacedString> strings;    // in script order
+  std::vector<PointerWrite> pointers;   // every pointer, in number order
+  std::vector<ByteRange> space;         // the free space the layout used, in its order
+  std::vector<ByteRange> left;          // what is left free, in the same order
+  std::vector<ByteRange> freed;         // bytes of the old strings that no string takes now
+  std::optional<std::uint8_t> fill;     // what ApplyScriptPlan writes over `freed`
   std::uint64_t LeftBytes() const;
   bool Ok() const { return problems.empty(); }
 };

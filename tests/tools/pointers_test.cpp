@@ -89,7 +89,8 @@ TEST(PointerSpec, TablesMayInterleaveWithoutSharingBytes) {
   // Records of two pointers: one table takes the first of each, the other the second.
   const PointerSpecReading apart = ParsePointerSpec("at=0 count=8 stride=4\nat=2 count=8 stride=4");
   EXPECT_FALSE(apart.error);
-  const PointerSpecReading shared = ParsePointerSpec("at=0 count=8 stride=4\nat=1 count=8 stride=4");
+  const PointerSpecReading shared =
+      ParsePointerSpec("at=0 count=8 stride=4\nat=1 count=8 stride=4");
   ASSERT_TRUE(shared.error);
   EXPECT_EQ(shared.error->kind, PointerSpecErrorKind::Overlap);
   EXPECT_EQ(shared.error->other, 1u);
@@ -125,7 +126,8 @@ TEST(PointerValue, ReadsAndWritesBothOrdersOfEveryWidth) {
       t.width = width;
       t.order = order;
       std::uint8_t bytes[6] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
-      const std::uint32_t value = 0x12345678u & (width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1);
+      const std::uint32_t value =
+          0x12345678u & (width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1);
       WritePointerValue(t, bytes + 1, value);
       EXPECT_EQ(ReadPointerValue(t, bytes + 1), value);
       EXPECT_EQ(bytes[0], 0xAA);
@@ -156,7 +158,7 @@ struct MappingCase {
 TEST(AddressMappings, ValuesToFileOffsets) {
   using M = AddressMapping;
   const MappingCase cases[] = {
-      {Table(M::Linear, 2, 0x10 - 0x8000), 0x8000, 0x10},           // NES bank 0 after its header
+      {Table(M::Linear, 2, 0x10 - 0x8000), 0x8000, 0x10},            // NES bank 0 after its header
       {Table(M::Linear, 2, 3 * 0x4000 - 0x4000), 0x4123, 0xC123},    // Game Boy bank 3
       {Table(M::Linear, 4, -0x08000000), 0x08001234, 0x1234},        // Game Boy Advance
       {Table(M::Linear, 4, -0x08000000), 0x00001234, std::nullopt},  // before the file

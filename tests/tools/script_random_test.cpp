@@ -60,7 +60,8 @@ RandomTable MakeTable(std::mt19937& random) {
     for (int e = 0; e < count; ++e) {
       // Each length its own lead bytes, the bytes after a lead below 40: the bytes of a string
       // read as keys in one way only, as the game reads them.
-      std::vector<std::uint8_t> key = {static_cast<std::uint8_t>(0x60 + 0x20 * n + random() % 0x1F)};
+      std::vector<std::uint8_t> key = {
+          static_cast<std::uint8_t>(0x60 + 0x20 * n + random() % 0x1F)};
       while (key.size() < static_cast<std::size_t>(n)) {
         key.push_back(static_cast<std::uint8_t>(1 + random() % 0x3F));
       }
@@ -188,13 +189,15 @@ TEST(ScriptRandom, DumpChangeInsertDumpGivesTheNewTexts) {
     number = 0;
     std::vector<std::string> byPointer(strings);
     for (std::size_t e = 0; e < script.entries.size(); ++e) {
-      for (const ScriptLabelPointer& p : script.entries[e].pointers) byPointer[p.number] = wanted[e];
+      for (const ScriptLabelPointer& p : script.entries[e].pointers)
+        byPointer[p.number] = wanted[e];
     }
     for (const PointerTable& table : tables) {
       for (std::uint32_t k = 0; k < table.count; ++k, ++number) {
         const std::uint32_t value = ReadPointerValue(table, inserted.data() + table.PointerAt(k));
         const auto target = static_cast<std::uint32_t>(std::int64_t{value} + table.base);
-        const std::optional<std::uint32_t> length = StringLengthAt(inserted.data(), size, target, ends);
+        const std::optional<std::uint32_t> length =
+            StringLengthAt(inserted.data(), size, target, ends);
         ASSERT_TRUE(length) << "pointer " << number;
         const std::string text =
             codec.DecodeBlock(inserted.data() + target, *length, ReplaceVariant::Dump);

@@ -60,8 +60,8 @@ Game MakeGame(const std::vector<Bytes>& strings, std::uint32_t size = 128,
 const EndCodes kZero = {{0x00}};
 
 std::string Dump(const Game& g, const TableCodec& codec) {
-  const ScriptStrings s = CollectStrings(g.tables, g.image.data(),
-                                         static_cast<std::uint32_t>(g.image.size()), kZero);
+  const ScriptStrings s =
+      CollectStrings(g.tables, g.image.data(), static_cast<std::uint32_t>(g.image.size()), kZero);
   EXPECT_TRUE(s.problems.empty());
   return ScriptText(s, g.image.data(), codec);
 }
@@ -97,7 +97,8 @@ TEST(StringLength, UpToAndIncludingTheFirstEndCode) {
   EXPECT_FALSE(StringLengthAt(image.data(), 6, 4, {{0xFF}}));  // runs into the image's end
   EXPECT_FALSE(StringLengthAt(image.data(), 6, 6, {{0xFF}}));
   const Bytes longer(kMaxStringBytes + 1, 0x41);
-  EXPECT_FALSE(StringLengthAt(longer.data(), static_cast<std::uint32_t>(longer.size()), 0, {{0x00}}));
+  EXPECT_FALSE(
+      StringLengthAt(longer.data(), static_cast<std::uint32_t>(longer.size()), 0, {{0x00}}));
 }
 
 TEST(ByteRanges, StartAndLastByte) {
@@ -227,13 +228,13 @@ TEST(ScriptEncoder, FewestBytesThroughEveryEntry) {
     Bytes bytes;
     const char* expected;
   } rows[] = {
-      {"the", {0x80, 0x01}, "<!the>"},             // two bytes beat three
+      {"the", {0x80, 0x01}, "<!the>"},  // two bytes beat three
       {"theAthe", {0x80, 0x01, 0x41, 0x80, 0x01}, "<!the>A<!the>"},
       {"tthe", {0x74, 0x80, 0x01}, "t<!the>"},
-      {"ch", {0xFE}, "<#ch>"},                      // a one-byte entry of two characters
+      {"ch", {0xFE}, "<#ch>"},  // a one-byte entry of two characters
       {"<#ch><!the>", {0xFE, 0x80, 0x01}, "<#ch><!the>"},
       {"A<$7f><$00>", {0x41, 0x7F, 0x00}, "A<$7F><$00>"},
-      {"<#A", {}, nullptr},                         // "<" is an ordinary character: none writes it
+      {"<#A", {}, nullptr},  // "<" is an ordinary character: none writes it
       {"", {}, ""},
   };
   for (const auto& row : rows) {
@@ -327,9 +328,9 @@ TEST(ScriptInsert, LongerStringsMoveIntoTheFreeSpaceAndPointersFollow) {
   const TableCodec codec(tab);
   const Game g = MakeGame({{0x41, 0x00}, {0x42, 0x00}, {0x43, 0x00}});
   const std::string script =
-      "@0 at 0 -> 10\nA<$00>\n"            // unchanged: stays at 0x10
-      "@1 at 2 -> 12\nthe BAt<$00>\n"      // longer: to the extra range
-      "@2 at 4 -> 14\nBC<$00>\n";           // longer by one: to 12, freed by string 1
+      "@0 at 0 -> 10\nA<$00>\n"        // unchanged: stays at 0x10
+      "@1 at 2 -> 12\nthe BAt<$00>\n"  // longer: to the extra range
+      "@2 at 4 -> 14\nBC<$00>\n";      // longer by one: to 12, freed by string 1
   ScriptInsertOptions options;
   options.spaces = {{0x60, 0x6F}};
   options.fill = 0xEE;
@@ -354,8 +355,8 @@ TEST(ScriptInsert, EqualNewStringsAreWrittenOnce) {
   const Tab tab = GameTab();
   const TableCodec codec(tab);
   const Game g = MakeGame({{0x41, 0x00}, {0x42, 0x00}});
-  const ScriptPlan plan =
-      Plan(tab, codec, g, "@0 at 0 -> 10\nCAB<$00>\n@1 at 2 -> 12\nCAB<$00>\n", {{{0x40, 0x4F}}, {}});
+  const ScriptPlan plan = Plan(tab, codec, g, "@0 at 0 -> 10\nCAB<$00>\n@1 at 2 -> 12\nCAB<$00>\n",
+                               {{{0x40, 0x4F}}, {}});
   ASSERT_TRUE(plan.Ok());
   EXPECT_EQ(plan.strings[1].sharedWith, 0u);
   EXPECT_EQ(plan.strings[1].newOffset, plan.strings[0].newOffset);
@@ -366,8 +367,8 @@ TEST(ScriptInsert, ASharedLabelSplitGivesEachPointerItsOwnText) {
   const TableCodec codec(tab);
   Game g = MakeGame({{0x41, 0x00}, {}});
   g.image[2] = g.image[0];
-  const ScriptPlan plan = Plan(tab, codec, g, "@0 at 0 -> 10\nA<$00>\n@1 at 2 -> 10\nB<$00>\n",
-                               {{{0x40, 0x4F}}, {}});
+  const ScriptPlan plan =
+      Plan(tab, codec, g, "@0 at 0 -> 10\nA<$00>\n@1 at 2 -> 10\nB<$00>\n", {{{0x40, 0x4F}}, {}});
   ASSERT_TRUE(plan.Ok());
   Bytes image = g.image;
   ApplyScriptPlan(plan, image.data(), 128);
@@ -406,20 +407,44 @@ TEST(ScriptInsert, RefusalsWriteNothingAndSayWhere) {
   const std::string second = "@1 at 2 -> 12\nB<$00>\n";
   const RefusalRow rows[] = {
       {"no room", "@0 at 0 -> 10\nABCABC<$00>\n" + second, {}, ScriptProblemKind::NoRoom, 1, 0},
-      {"unknown character", "@0 at 0 -> 10\nA\nA?<$00>\n" + second, {},
-       ScriptProblemKind::Unencodable, 3, 2},
-      {"unknown name", "@0 at 0 -> 10\nA<#nope><$00>\n" + second, {},
-       ScriptProblemKind::Unencodable, 2, 2},
+      {"unknown character",
+       "@0 at 0 -> 10\nA\nA?<$00>\n" + second,
+       {},
+       ScriptProblemKind::Unencodable,
+       3,
+       2},
+      {"unknown name",
+       "@0 at 0 -> 10\nA<#nope><$00>\n" + second,
+       {},
+       ScriptProblemKind::Unencodable,
+       2,
+       2},
       {"no end code", "@0 at 0 -> 10\nA\n" + second, {}, ScriptProblemKind::NoEndCodeAtEnd, 2, 2},
-      {"end code inside", "@0 at 0 -> 10\nA<$00>B<$00>\n" + second, {},
-       ScriptProblemKind::EndCodeInside, 2, 2},
+      {"end code inside",
+       "@0 at 0 -> 10\nA<$00>B<$00>\n" + second,
+       {},
+       ScriptProblemKind::EndCodeInside,
+       2,
+       2},
       {"pointer missing", second, {}, ScriptProblemKind::PointerMissing, 0, 0},
-      {"unknown pointer", "@0 at 0 -> 10\nA<$00>\n@9 at 12 -> 20\nA<$00>\n" + second, {},
-       ScriptProblemKind::UnknownPointer, 3, 0},
-      {"pointer moved", "@0 at 4 -> 10\nA<$00>\n" + second, {}, ScriptProblemKind::PointerMoved,
-       1, 0},
-      {"space outside", "@0 at 0 -> 10\nA<$00>\n" + second, {{{0x70, 0x80}}, {}},
-       ScriptProblemKind::SpaceOutside, 0, 0},
+      {"unknown pointer",
+       "@0 at 0 -> 10\nA<$00>\n@9 at 12 -> 20\nA<$00>\n" + second,
+       {},
+       ScriptProblemKind::UnknownPointer,
+       3,
+       0},
+      {"pointer moved",
+       "@0 at 4 -> 10\nA<$00>\n" + second,
+       {},
+       ScriptProblemKind::PointerMoved,
+       1,
+       0},
+      {"space outside",
+       "@0 at 0 -> 10\nA<$00>\n" + second,
+       {{{0x70, 0x80}}, {}},
+       ScriptProblemKind::SpaceOutside,
+       0,
+       0},
       {"bad label", "@0 at 0 -> \nA<$00>\n" + second, {}, ScriptProblemKind::BadLabel, 1, 12},
   };
   for (const RefusalRow& row : rows) {
@@ -475,7 +500,8 @@ TEST(ScriptInsert, APointerThatCannotNameTheOnlyRoomIsRefused) {
   g.tables[0].mapping = AddressMapping::LoRom;
   g.tables[0].bank = 0x80;
   g.image[1] = 0x80;  // 8010: offset 0x10 in bank 80
-  const ScriptPlan plan = Plan(tab, codec, g, "@0 at 0 -> 10\nABC<$00>\n", {{{0x8000, 0x80FF}}, {}});
+  const ScriptPlan plan =
+      Plan(tab, codec, g, "@0 at 0 -> 10\nABC<$00>\n", {{{0x8000, 0x80FF}}, {}});
   ASSERT_EQ(plan.problems.size(), 1u);
   EXPECT_EQ(plan.problems[0].kind, ScriptProblemKind::Unreachable);
   EXPECT_EQ(plan.problems[0].offset, 0x8000u);
@@ -493,7 +519,8 @@ TEST(ScriptInsert, StringsDoNotRunAcrossALoRomBank) {
   g.image[0x10] = 0x41;
   g.image[0x11] = 0x00;
   // The range runs over the bank's end at 0x8000: the string begins after it.
-  const ScriptPlan plan = Plan(tab, codec, g, "@0 at 0 -> 10\nABC<$00>\n", {{{0x7FFE, 0x80FF}}, {}});
+  const ScriptPlan plan =
+      Plan(tab, codec, g, "@0 at 0 -> 10\nABC<$00>\n", {{{0x7FFE, 0x80FF}}, {}});
   ASSERT_TRUE(plan.Ok()) << static_cast<int>(plan.problems[0].kind);
   EXPECT_EQ(plan.strings[0].newOffset, 0x8000u);
   EXPECT_EQ(plan.pointers[0].newValue, 0x818000u);
