@@ -27,8 +27,10 @@
 // decoded back through the table and must give what the dump would write for the entries and
 // bytes chosen: otherwise some neighbouring bytes would read as another entry in the game.
 //
-// Insert. An entry whose text is exactly what the dump writes for the string its pointers name
-// keeps that string's bytes and place. Every other entry is encoded, must end with an end code
+// Insert. An entry whose text is exactly what the dump writes for the string its pointers name,
+// or encodes to exactly that string's bytes, keeps its bytes and place (so an unchanged script
+// gives the same image whichever encoding the table would prefer). Every other entry is encoded,
+// must end with an end code
 // and hold none before its end, and is laid out in the free space: the bytes of the strings the
 // pointers named (the union of their ranges; gaps between strings are not used) and every extra
 // range, less the bytes of the strings that stay and of the pointer tables. Strings go in script
