@@ -314,6 +314,29 @@ TEST(ScriptInsert, AnUnchangedScriptLeavesEveryByte) {
   EXPECT_EQ(image, g.image);
 }
 
+TEST(ScriptInsert, TextsThatStillGiveTheOldBytesStayWhereTheyWere) {
+  // "AB" has a shorter encoding (90) than the 41 42 the game holds; "the" written plainly is
+  // the two-byte entry the game holds.
+  Tab tab = MakeTab({{1, "41", "A"},
+                     {1, "42", "B"},
+                     {1, "90", "AB"},
+                     {1, "74", "t"},
+                     {1, "68", "h"},
+                     {1, "65", "e"},
+                     {2, "80|$01", "the"}});
+  tab.EndCode = "00";
+  const TableCodec codec(tab);
+  const Game g = MakeGame({{0x41, 0x42, 0x00}, {0x80, 0x01, 0x00}});
+  const ScriptPlan plan = Plan(tab, codec, g, "@0 at 0 -> 10\nAB<$00>\n@1 at 2 -> 13\nthe<$00>\n",
+                               {{{0x40, 0x4F}}, {}});
+  ASSERT_TRUE(plan.Ok());
+  EXPECT_TRUE(plan.strings[0].kept);
+  EXPECT_TRUE(plan.strings[1].kept);
+  Bytes image = g.image;
+  ApplyScriptPlan(plan, image.data(), 128);
+  EXPECT_EQ(image, g.image);
+}
+
 // Follows pointer k of the game's table and gives its string's text.
 std::string Follow(const Bytes& image, const TableCodec& codec, std::uint32_t k) {
   const std::uint32_t at = image[2 * k] | image[2 * k + 1] << 8;
