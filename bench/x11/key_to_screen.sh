@@ -48,7 +48,8 @@ start_xvfb
 measure() {
   local window=$1 key=$2
   if [ -n "$height" ]; then
-    xdotool windowsize --sync "$window" 578 "$height"
+    # From the screen's top, so that the whole window stays on it.
+    xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 578 "$height"
   fi
   "$tools/vexil_x11_key_meter" --window "$window" --key "$key" --count "$count" time ||
     fail "the meter could not measure $key"
