@@ -39,6 +39,7 @@ done
 for tool in "$program" "$tools/vexil_x11_key_meter" "$tools/vexil_x11_bare_window" "$tools/vexil_x11_fixture"; do
   [ -x "$tool" ] || fail "$tool has not been built"
 done
+[ "$(basename "$program")" = vexil ] || fail "$program: the program to measure is a build's vexil"
 build=$(dirname "$program")
 
 "$tools/vexil_x11_fixture" "$work/image.rom"
@@ -57,10 +58,10 @@ measure() {
 field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 
 declare -A median p90 max
+mkdir -p "$work/run" && chmod 700 "$work/run"
 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" "$tools/vexil_x11_bare_window" 'vexil bare window' \
   >"$work/bare.out" 2>&1 &
 bare_pid=$!
-mkdir -p "$work/run" && chmod 700 "$work/run"
 bare=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name '^vexil bare window$' | head -n 1) ||
   fail "the bare window did not appear"
 for key in Next Down; do
