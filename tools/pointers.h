@@ -13,7 +13,8 @@
 //   stride=N         bytes from one pointer to the next, at least the width (default the width)
 //   map=linear|lorom|hirom  how a value becomes an address in the image (default linear)
 //   base=SIGNED      added to the mapped address: the file offset (default 0)
-//   bank=HH          lorom and hirom with 2-byte pointers: the bank the pointers point into
+//   bank=N           lorom and hirom with 2-byte pointers: the bank the pointers point into,
+//                    a number like the others (bank=0xC1, bank=$C1, bank=C1h)
 // Numbers are decimal, or hexadecimal with "0x" or "$" before them or "h" after them; base may
 // begin with "-". Example: "at=0x10010 count=200 width=2 map=linear base=0x10" (NES, 16-byte
 // header); "at=0x8000 end=0x80FF width=4 base=-0x08000000" (Game Boy Advance).
@@ -26,7 +27,7 @@
 //   hirom   banks C0-FF and 40-7D: f = (v & 0x3FFFFF) + b; banks 00-3F and 80-BF with
 //           addr >= 0x8000: the same bytes, f = ((bank & 0x3F) << 16 | addr) + b.
 // Banks 7E and 7F are work RAM under both: such a value is no ROM address. A copier header of 512
-// bytes is base=0x200. 3-byte pointers carry their bank; 2-byte ones take bank=HH; the top byte
+// bytes is base=0x200. 3-byte pointers carry their bank; 2-byte ones take bank=N; the top byte
 // of a 4-byte pointer is not part of the address under lorom and hirom, and is kept on writing.
 //
 // Back, from a file offset to a value, the old value decides among the mirrors: the same half of
