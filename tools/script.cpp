@@ -85,6 +85,28 @@ std::string Shown(std::string_view text, TextEncoding encoding) {
   return out;
 }
 
+// Where two texts part, from a few characters before: a long string that reads back otherwise
+// shows the place that differs, not its beginning twice.
+std::size_t ExcerptStart(std::string_view a, std::string_view b, TextEncoding encoding) {
+  std::size_t common = 0;
+  while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
+  constexpr std::size_t kBefore = 8;
+  std::size_t start = common;
+  for (std::size_t characters = 0; start > 0 && characters < kBefore; ++characters) {
+    --start;
+    // Back to the first byte of a UTF-8 character.
+    if (encoding == TextEncoding::Utf8) {
+      while (start > 0 && (static_cast<unsigned char>(a[start]) & 0xC0) == 0x80) --start;
+    }
+  }
+  return start;
+}
+
+std::string ShownFrom(std::string_view text, std::size_t start, TextEncoding encoding) {
+  const std::string shown = Shown(text.substr(std::min(start, text.size())), encoding);
+  return start > 0 ? "..." + shown : shown;
+}
+
 // Where an end code begins at `at`, if one does.
 bool EndCodeAt(const std::uint8_t* bytes, std::size_t size, std::size_t at, const EndCodes& ends,
                std::size_t& length) {
@@ -865,10 +887,11 @@ ScriptPlan PlanScriptInsert(const Tab& tab, const TableCodec& codec,
     }
     if (!encoder.DecodesBack(encoded)) {
       ScriptProblem p = problemAt(ScriptProblemKind::NotDecodingBack, 0);
-      p.text =
-          Shown(codec.DecodeBlock(encoded.bytes.data(), encoded.bytes.size(), ReplaceVariant::Dump),
-                tab.Encoding);
-      p.expected = Shown(encoded.expected, tab.Encoding);
+      const std::string decoded =
+          codec.DecodeBlock(encoded.bytes.data(), encoded.bytes.size(), ReplaceVariant::Dump);
+      const std::size_t start = ExcerptStart(decoded, encoded.expected, tab.Encoding);
+      p.text = ShownFrom(decoded, start, tab.Encoding);
+      p.expected = ShownFrom(encoded.expected, start, tab.Encoding);
       plan.problems.push_back(p);
       continue;
     }
