@@ -1,8 +1,10 @@
 // One page refill of the main window, as the user sees it while scrolling: the hex and address
 // columns, the text column decoded through a full table, and the paint that follows. The codec's
 // own time for the same pages is measured beside it, so the summary can say what the grids and
-// painting cost on top of decoding. The same again with a Japanese game's UTF-8 table of 7,037
-// entries over a script of its kanji and kana, whose text column is drawn through fallback fonts.
+// painting cost on top of decoding, and the refill as it was done with stored cell texts beside
+// it. The scroll bar's own repaint, which Qt's style makes costly on a tall window, is measured
+// apart, as are the repaints of each column alone. The same again with a Japanese game's UTF-8
+// table of 7,037 entries over a script of its kanji and kana, drawn through fallback fonts.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -213,26 +215,37 @@ int NextTop(int top, int step, int scrollMax) {
 // The refill and the paint it causes. The paint measured is the one the event loop would do next:
 // the grids mark their changed cells dirty, and QApplication::processEvents() delivers the pending
 // update request, which paints those regions into the offscreen backing store and flushes it.
-void Refill(benchmark::State& state, Script script, int step, bool paint) {
+// What a refill measures: the three columns filled and painted (what the stored-cells baseline
+// does too), the same with the scroll bar's move painted as well, or the columns filled only.
+enum class Measure { Page, PageAndScrollBar, FillOnly };
+
+void Refill(benchmark::State& state, Script script, int step, Measure measure) {
   Window& w = TheWindow(script);
   if (!w.error.empty()) {
     state.SkipWithError(w.error.c_str());
     return;
   }
   const int scrollMax = w.form->Scroll->maximum();
+  // A hidden scroll bar still takes the position, but paints nothing.
+  if (measure != Measure::PageAndScrollBar) w.form->Scroll->hide();
+  QApplication::processEvents();
   int top = 0;
   const long paintsBefore = w.counter.Paints();
   for (auto _ : state) {
     top = NextTop(top, step, scrollMax);
     // As the scroll bar or a key moves the page.
     w.form->Scroll->setValue(top);
-    if (paint) QApplication::processEvents();
+    if (measure != Measure::FillOnly) QApplication::processEvents();
   }
+  QApplication::processEvents();
+  const long paints = w.counter.Paints() - paintsBefore;
+  w.form->Scroll->show();
   QApplication::processEvents();
   if (!w.dialogs.Error().empty()) state.SkipWithError(w.dialogs.Error().c_str());
   if (w.form->Model().Rows() != kPageRows) state.SkipWithError("the page lost rows");
-  state.counters["paints_per_refill"] = benchmark::Counter(
-      static_cast<double>(w.counter.Paints() - paintsBefore), benchmark::Counter::kAvgIterations);
+  if (w.form->Model().TopRow() != top) state.SkipWithError("the page did not follow the scroll bar");
+  state.counters["paints_per_refill"] =
+      benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -338,6 +351,23 @@ void StoredCellsRefill(benchmark::State& state, Script script, int step) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One widget of the window repainted on its own, the page unchanged: where the paint goes.
+enum class Part { Address, Hex, Text, ScrollBar, Window };
+
+void PaintPart(benchmark::State& state, Part part) {
+  Window& w = TheWindow(Script::Full);
+  if (!w.error.empty()) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  QWidget* widget = part == Part::Address     ? w.form->ADRES->viewport()
+                    : part == Part::Hex       ? w.form->HEX->viewport()
+                    : part == Part::Text      ? w.form->TEXT->viewport()
+                    : part == Part::ScrollBar ? static_cast<QWidget*>(w.form->Scroll)
+                                              : static_cast<QWidget*>(w.form.get());
+  for (auto _ : state) widget->repaint();
+}
+
 // The codec alone on the same pages: Sync, then the 960 bytes decoded in rows.
 void Codec(benchmark::State& state, Script script, int step) {
   Window& w = TheWindow(script);
@@ -379,17 +409,32 @@ int main(int argc, char** argv) {
     Script script;
   };
   constexpr Table kTables[] = {{"full", Script::Full}, {"japanese", Script::Japanese}};
+  struct PartName {
+    const char* name;
+    Part part;
+  };
+  for (const PartName& p : {PartName{"address", Part::Address}, PartName{"hex", Part::Hex},
+                            PartName{"text", Part::Text}, PartName{"scroll_bar", Part::ScrollBar},
+                            PartName{"window", Part::Window}}) {
+    benchmark::RegisterBenchmark((std::string("paint/full/") + p.name).c_str(), PaintPart, p.part)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+  }
   for (const Table& table : kTables) {
     for (const Step& step : kSteps) {
       const std::string suffix = std::string(table.name) + "/" + step.name;
       benchmark::RegisterBenchmark(("refill/" + suffix).c_str(), Refill, table.script, step.rows,
-                                   true)
+                                   Measure::Page)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("refill_and_scroll_bar/" + suffix).c_str(), Refill,
+                                   table.script, step.rows, Measure::PageAndScrollBar)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
       // The grids filled but left unpainted (their dirty regions merge until the end), to split
       // the rest between filling and painting.
       benchmark::RegisterBenchmark(("fill_only/" + suffix).c_str(), Refill, table.script, step.rows,
-                                   false)
+                                   Measure::FillOnly)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("stored_cells/" + suffix).c_str(), StoredCellsRefill,
@@ -424,9 +469,14 @@ int main(int argc, char** argv) {
       const double codec = collector.Seconds("codec/" + suffix);
       const double fill = collector.Seconds("fill_only/" + suffix);
       const double stored = collector.Seconds("stored_cells/" + suffix);
+      const double withBar = collector.Seconds("refill_and_scroll_bar/" + suffix);
+      if (withBar > 0) {
+        std::printf("%-18s with the scroll bar's move painted too: %.0f us\n", suffix.c_str(),
+                    withBar * 1e6);
+      }
       if (refill > 0 && stored > 0) {
-        std::printf("%-18s refill with paint %.0f us; the stored-cells refill %.0f us: %.1fx faster\n",
-                    suffix.c_str(), refill * 1e6, stored * 1e6, stored / refill);
+        std::printf("%-18s refill with paint %.0f us; the stored-cells refill %.0f us: %.2fx its time\n",
+                    suffix.c_str(), refill * 1e6, stored * 1e6, refill / stored);
       }
       if (refill > 0 && codec > 0) {
         std::printf(

@@ -22,6 +22,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QPoint>
 #include <QMainWindow>
 #include <QString>
@@ -288,6 +290,8 @@ class TForm1 : public QMainWindow {
   // Draws the cells firstCol to lastCol of a hex row.
   void DrawHexRow(int row, int firstCol, int lastCol, const QRect& rowRect, QPainter& painter);
   void DrawAddressRow(int row, QPainter& painter);
+  // The advance of a text in TEXT's font, from a cache of the texts measured before.
+  int TextWidth(const QString& text);
   void HighlightAddressRow(int row);
   // "Poz: " and the offset in panel 0.
   void ShowPosition(std::uint64_t offset);
@@ -326,6 +330,8 @@ class TForm1 : public QMainWindow {
   std::vector<QString> pageTexts_;
   std::optional<std::array<int, 4>> markRect_;
   DigitRuns hexRuns_;
+  QFont widthFont_;
+  QHash<QString, int> widths_;
   DigitRuns addressRuns_;
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them

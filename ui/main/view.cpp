@@ -115,7 +115,6 @@ void TForm1::FillPage() {
     const std::string decoded = end > begin ? codec_.DecodeRows(rom_.RomData() + begin, end - begin,
                                                                 kRowBytes, ReplaceVariant::Plain)
                                             : std::string();
-    const QFontMetrics metrics(TEXT->font());
     std::string_view rest(decoded);
     int widest = 0;
     for (int r = 0; r < rows && !rest.empty(); ++r) {
@@ -124,7 +123,7 @@ void TForm1::FillPage() {
       rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
       QString& text = pageTexts_[static_cast<std::size_t>(r)];
       text = FromTableText(piece, tab_.Encoding);
-      widest = std::max(widest, metrics.horizontalAdvance(text));
+      widest = std::max(widest, TextWidth(text));
     }
     // The column only ever grows, so a long row once seen keeps the scroll bar.
     if (widest > TEXT->ColWidth(0) - 2) TEXT->SetColWidth(0, widest + 10);
@@ -138,11 +137,10 @@ void TForm1::PlaceMark() {
   markRect_.reset();
   if (const std::optional<PageCell> cell = model_.MarkCell()) {
     codec_.Sync(tab_);
-    const QFontMetrics metrics(TEXT->font());
     // Each part decoded alone, as the cells from the row's start to the cursor and the cursor's
     // own cell would decode.
     auto width = [&](int first, int endCol) {
-      return metrics.horizontalAdvance(
+      return TextWidth(
           FromTableText(DecodeHex(codec_, RowHexText(first, endCol), true), tab_.Encoding));
     };
     const int w1 = width(0, cell->col);
@@ -156,6 +154,20 @@ void TForm1::PlaceMark() {
   };
   if (old) TEXT->viewport()->update(frame(*old));
   if (markRect_) TEXT->viewport()->update(frame(*markRect_));
+}
+
+int TForm1::TextWidth(const QString& text) {
+  // Measuring lays the text out: a scroll step shows all rows but one again.
+  constexpr qsizetype kMaxWidths = 4096;
+  if (TEXT->font() != widthFont_) {
+    widths_.clear();
+    widthFont_ = TEXT->font();
+  }
+  if (const auto found = widths_.constFind(text); found != widths_.constEnd()) return *found;
+  if (widths_.size() >= kMaxWidths) widths_.clear();
+  const int width = QFontMetrics(widthFont_).horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
 }
 
 void TForm1::RefillPage() {
