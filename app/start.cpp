@@ -30,8 +30,7 @@ bool DisplayGiven(const EnvironmentLookup& environment, std::span<const char* co
     if (!arguments[i]) continue;
     std::string_view option = arguments[i];
     if (option.starts_with("--")) option.remove_prefix(1);
-    if ((option == "-platform" || option == "-display") && arguments[i + 1] &&
-        *arguments[i + 1]) {
+    if ((option == "-platform" || option == "-display") && arguments[i + 1] && *arguments[i + 1]) {
       return true;
     }
   }
@@ -39,9 +38,8 @@ bool DisplayGiven(const EnvironmentLookup& environment, std::span<const char* co
 }
 
 std::string NoDisplayLine(const EnvironmentLookup& environment) {
-  const Language language =
-      MessageLanguage(Value(environment, "LC_ALL"), Value(environment, "LC_MESSAGES"),
-                      Value(environment, "LANG"));
+  const Language language = MessageLanguage(
+      Value(environment, "LC_ALL"), Value(environment, "LC_MESSAGES"), Value(environment, "LANG"));
   return "vexil: " + std::string(kNoDisplayText.In(language)) + "\n";
 }
 

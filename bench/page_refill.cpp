@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QPainter>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -243,7 +243,8 @@ void Refill(benchmark::State& state, Script script, int step, Measure measure) {
   QApplication::processEvents();
   if (!w.dialogs.Error().empty()) state.SkipWithError(w.dialogs.Error().c_str());
   if (w.form->Model().Rows() != kPageRows) state.SkipWithError("the page lost rows");
-  if (w.form->Model().TopRow() != top) state.SkipWithError("the page did not follow the scroll bar");
+  if (w.form->Model().TopRow() != top)
+    state.SkipWithError("the page did not follow the scroll bar");
   state.counters["paints_per_refill"] =
       benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
@@ -271,8 +272,8 @@ struct StoredCells {
       int cols;
     };
     int left = 0;
-    for (const Column& c : {Column{adres, form.ADRES, 1}, Column{hex, form.HEX, 16},
-                            Column{text, form.TEXT, 1}}) {
+    for (const Column& c :
+         {Column{adres, form.ADRES, 1}, Column{hex, form.HEX, 16}, Column{text, form.TEXT, 1}}) {
       c.grid->SetColCount(c.cols);
       c.grid->SetDefaultColWidth(c.like->ColWidth(0));
       c.grid->SetRowCount(kPageRows);
@@ -287,13 +288,13 @@ struct StoredCells {
       c.grid->setGeometry(left, 0, shown, form.TEXT->height());
       left += shown;
     }
-    hex->SetOnDrawCell([this](int col, int row, const QRect& rect, vexil::CellState state,
-                              QPainter& painter) {
-      painter.fillRect(rect, hex->CellBackground(state));
-      toggle ^= 1;
-      painter.setPen(colors[static_cast<std::size_t>(toggle)]);
-      hex->DrawCellText(painter, rect, hex->Cell(col, row));
-    });
+    hex->SetOnDrawCell(
+        [this](int col, int row, const QRect& rect, vexil::CellState state, QPainter& painter) {
+          painter.fillRect(rect, hex->CellBackground(state));
+          toggle ^= 1;
+          painter.setPen(colors[static_cast<std::size_t>(toggle)]);
+          hex->DrawCellText(painter, rect, hex->Cell(col, row));
+        });
     window.resize(std::max(left, form.width()), form.height());
     window.show();
   }
@@ -307,15 +308,14 @@ struct StoredCells {
       for (int c = 0; c < vexil::kRowBytes; ++c) {
         hex->SetCell(c, r, c < count ? byteTexts[rom.RomData()[rowOffset + c]] : empty);
       }
-      adres->SetCell(0, r,
-                     count > 0 ? QString::fromLatin1(vexil::HexText(rowOffset, 7)) : empty);
+      adres->SetCell(0, r, count > 0 ? QString::fromLatin1(vexil::HexText(rowOffset, 7)) : empty);
     }
     text->ClearCol(0);
     const std::uint32_t begin = layout.PageBegin(top);
     const std::uint32_t end = layout.PageEnd(top);
     codec.Sync(tab);
-    const std::string decoded =
-        codec.DecodeRows(rom.RomData() + begin, end - begin, vexil::kRowBytes, ReplaceVariant::Plain);
+    const std::string decoded = codec.DecodeRows(rom.RomData() + begin, end - begin,
+                                                 vexil::kRowBytes, ReplaceVariant::Plain);
     const QFontMetrics metrics(text->font());
     std::string_view rest(decoded);
     for (int r = 0; r < kPageRows && !rest.empty(); ++r) {
@@ -336,9 +336,8 @@ void StoredCellsRefill(benchmark::State& state, Script script, int step) {
     return;
   }
   StoredCells cells(*w.form);
-  for (int i = 0; i < 1000 && !(cells.window.windowHandle() &&
-                                cells.window.windowHandle()->isExposed());
-       ++i)
+  for (int i = 0;
+       i < 1000 && !(cells.window.windowHandle() && cells.window.windowHandle()->isExposed()); ++i)
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   TableCodec codec(w.tab);
   const int scrollMax = w.form->Scroll->maximum();
@@ -475,8 +474,9 @@ int main(int argc, char** argv) {
                     withBar * 1e6);
       }
       if (refill > 0 && stored > 0) {
-        std::printf("%-18s refill with paint %.0f us; the stored-cells refill %.0f us: %.2fx its time\n",
-                    suffix.c_str(), refill * 1e6, stored * 1e6, refill / stored);
+        std::printf(
+            "%-18s refill with paint %.0f us; the stored-cells refill %.0f us: %.2fx its time\n",
+            suffix.c_str(), refill * 1e6, stored * 1e6, refill / stored);
       }
       if (refill > 0 && codec > 0) {
         std::printf(

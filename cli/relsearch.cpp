@@ -29,8 +29,7 @@ std::string AlphabetLines(LetterBase lowerBase, LetterBase upperBase) {
 // standard output keeps one hit per line.
 void WarnTotal(Context& context, const std::filesystem::path& rom, std::size_t total) {
   if (total <= kMaxRelResults) return;
-  Warn(context, rom, 0,
-       Format(kRelativeTotalText.In(context.language), {std::to_string(total)}));
+  Warn(context, rom, 0, Format(kRelativeTotalText.In(context.language), {std::to_string(total)}));
 }
 
 }  // namespace

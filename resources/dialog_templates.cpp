@@ -47,8 +47,8 @@ constexpr auto kEmulatorControls = [] {
   for (int i = 0; i < res::kEmulatorEntries; ++i) {
     const EmulatorRow& row = kEmulatorRows[static_cast<std::size_t>(i)];
     controls[n++] = {LeftText, -1, 7, row.top + 3, 40, 8, row.label};
-    controls[n++] = {Edit, res::kEmulatorPathEdit + i, 49, row.top, 121, 14, "", true, 0,
-                     res::kEmulatorPathMax, true};
+    controls[n++] = {Edit, res::kEmulatorPathEdit + i, 49,  row.top, 121, 14, "", true,
+                     0,    res::kEmulatorPathMax,      true};
     controls[n++] = {PushButton,     res::kEmulatorBrowseButton + i, 174, row.top, 50, 14,
                      "Przeglądaj..."};
   }

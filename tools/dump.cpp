@@ -54,9 +54,8 @@ std::string DumpFileText(const std::uint8_t* image, std::uint32_t size, const Ta
   return out;
 }
 
-void WriteDumpFile(const std::filesystem::path& path, const std::uint8_t* image,
-                   std::uint32_t size, const TableCodec& codec, std::uint32_t start,
-                   std::uint32_t end) {
+void WriteDumpFile(const std::filesystem::path& path, const std::uint8_t* image, std::uint32_t size,
+                   const TableCodec& codec, std::uint32_t start, std::uint32_t end) {
   ReplacementFile file(path);
   std::string pending;
   pending.reserve(kDumpWriteBuffer);

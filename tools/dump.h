@@ -80,9 +80,8 @@ inline constexpr std::size_t kDumpWriteBuffer = 1024 * 1024;
 // Writes the dump to exactly `path`, replacing an existing file safely, in pieces of about
 // kDumpWriteBuffer bytes as the blocks are decoded. End must not lie before start. Failures raise
 // EInOutError and leave an old file whole.
-void WriteDumpFile(const std::filesystem::path& path, const std::uint8_t* image,
-                   std::uint32_t size, const TableCodec& codec, std::uint32_t start,
-                   std::uint32_t end);
+void WriteDumpFile(const std::filesystem::path& path, const std::uint8_t* image, std::uint32_t size,
+                   const TableCodec& codec, std::uint32_t start, std::uint32_t end);
 
 // Writes the dump to `fileName` with its extension replaced by ".txt" (added when it has none),
 // as WriteDumpFile does. Nothing is written when CheckDumpRange refuses the range. Failures raise

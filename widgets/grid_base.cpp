@@ -92,7 +92,7 @@ QPoint GridBase::CellAt(const QPoint& pos) const {
   if (it == colLefts_.end()) return none;
   const int col = static_cast<int>(it - colLefts_.begin()) - 1;
   if (x >= ColumnLeft(col) + ColumnWidth(col)) return none;  // the line after it
-  if (pos.y() % RowPitch() >= rowHeight_) return none;      // a line between rows
+  if (pos.y() % RowPitch() >= rowHeight_) return none;       // a line between rows
   const int band = pos.y() / RowPitch();
   const int row = band < fixedRows_ ? band : firstScrolledRow_ + band - fixedRows_;
   if (row >= TotalRows()) return none;
@@ -156,7 +156,8 @@ void GridBase::paintEvent(QPaintEvent* event) {
     if (bounds.bottom() >= fixedHeight) {
       const int first =
           std::max(firstScrolledRow_, fixedRows_) + std::max(bounds.top() - fixedHeight, 0) / pitch;
-      const int last = std::min(rows - 1, firstScrolledRow_ + (bounds.bottom() - fixedHeight) / pitch);
+      const int last =
+          std::min(rows - 1, firstScrolledRow_ + (bounds.bottom() - fixedHeight) / pitch);
       for (int row = first; row <= last; ++row) PaintRow(painter, region, bounds, row, firstCol);
     }
   }

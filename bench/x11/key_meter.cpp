@@ -17,10 +17,10 @@
 // Options: --count N (time: 50), --quiet-ms Q (30), --timeout-ms T (how long a key may take to
 // change the window, and the window to be still; 5000).
 // The window gets the input focus first. Run with DISPLAY set to the server of the window.
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -231,8 +231,8 @@ class Shadow {
     if (x < 0 || y < 0 || x + attributes.width > WidthOfScreen(attributes.screen) ||
         y + attributes.height > HeightOfScreen(attributes.screen)) {
       Die("the window is not wholly on the screen (" + std::to_string(attributes.width) + "x" +
-          std::to_string(attributes.height) + " at " + std::to_string(x) + "," +
-          std::to_string(y) + ")");
+          std::to_string(attributes.height) + " at " + std::to_string(x) + "," + std::to_string(y) +
+          ")");
     }
     if (image_ != nullptr) XDestroyImage(image_);
     image_ = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
@@ -256,7 +256,10 @@ struct Event {
 class Meter {
  public:
   Meter(Display* display, Window window, KeyCode key, int damageEvent)
-      : display_(display), window_(window), key_(key), damageEvent_(damageEvent),
+      : display_(display),
+        window_(window),
+        key_(key),
+        damageEvent_(damageEvent),
         screen_(display, window) {}
 
   // Waits up to `until` for what the server sends; appends the presses of the key and the real
@@ -275,8 +278,7 @@ class Meter {
       XNextEvent(display_, &event);
       if (event.type == damageEvent_ + XDamageNotify) {
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-        if (screen_.Changed(damage.area.x, damage.area.y, damage.area.width,
-                            damage.area.height)) {
+        if (screen_.Changed(damage.area.x, damage.area.y, damage.area.width, damage.area.height)) {
           events.push_back({Happening::Change, arrived});
         }
       } else if (event.type == KeyPress && event.xkey.keycode == key_) {
@@ -348,9 +350,10 @@ int MeasureTimes(Meter& meter, const Options& options) {
     last.push_back(MsBetween(sent, std::find_if(events.rbegin(), events.rend(), change)->at));
   }
   const Summary f = Summarize(first), l = Summarize(last);
-  std::printf("key=%s keys=%d median_ms=%.3f p90_ms=%.3f max_ms=%.3f "
-              "settled_median_ms=%.3f settled_p90_ms=%.3f settled_max_ms=%.3f\n",
-              options.key.c_str(), options.count, f.median, f.p90, f.max, l.median, l.p90, l.max);
+  std::printf(
+      "key=%s keys=%d median_ms=%.3f p90_ms=%.3f max_ms=%.3f "
+      "settled_median_ms=%.3f settled_p90_ms=%.3f settled_max_ms=%.3f\n",
+      options.key.c_str(), options.count, f.median, f.p90, f.max, l.median, l.p90, l.max);
   return 0;
 }
 
@@ -421,8 +424,10 @@ int MeasureHeld(Display* display, Meter& meter, const Options& options) {
   if (!missed.empty()) {
     std::string list;
     for (const int k : missed) list += (list.empty() ? "" : ", ") + std::to_string(k);
-    std::fprintf(stderr, "no change of the window's pixels after press %s of %d (before the next "
-                 "press came)\n", list.c_str(), keys);
+    std::fprintf(stderr,
+                 "no change of the window's pixels after press %s of %d (before the next "
+                 "press came)\n",
+                 list.c_str(), keys);
     return 1;
   }
   return 0;

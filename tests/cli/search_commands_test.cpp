@@ -265,7 +265,7 @@ TEST_F(SearchCommands, RelsearchPrintsEveryHitPastTheWindowsThirtyOne) {
 TEST_F(SearchCommands, AlphabetLinesAreTheTableTheWindowBuildsFromTheFirstHit) {
   struct Case {
     const char* word;
-    std::uint32_t first;        // the first hit
+    std::uint32_t first;      // the first hit
     LetterBase lower, upper;  // the bases a fresh run's FindLetterBase sets from it
   };
   // 40 41 42 43 44 at 200: "c" on 40 makes "a" 3E; "C" makes "A" 3E and leaves the fresh lower

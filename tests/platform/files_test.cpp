@@ -30,9 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using vexil::testing::FileSizeCap;
 using vexil::testing::FifoWriterStandby, vexil::testing::KindOf, vexil::testing::MakeCharDevice,
     vexil::testing::MakeFifo, vexil::testing::MakeSocket;
+using vexil::testing::FileSizeCap;
 using vexil::testing::InOutErrorOf, vexil::testing::ModeOf, vexil::testing::NamesIn,
     vexil::testing::ReadFile, vexil::testing::TempFolder, vexil::testing::WriteFile;
 

@@ -70,8 +70,8 @@ const ReadCase kReadCases[] = {
      "d\xBC"},
     {"missing section", "", "A", "k", std::nullopt},
     // Files saved by other editors: a UTF-8 mark in front, old Mac line ends, a mix of all three.
-    {"a byte-order mark before the first section", "\xEF\xBB\xBF[WINDOW]\r\nLeft=5\r\n",
-     "WINDOW", "Left", "5"},
+    {"a byte-order mark before the first section", "\xEF\xBB\xBF[WINDOW]\r\nLeft=5\r\n", "WINDOW",
+     "Left", "5"},
     {"a byte-order mark before a key", "\xEF\xBB\xBFk=1\n[A]\nk=2\n", "A", "k", "2"},
     {"a mark later on is text", "[A]\n\xEF\xBB\xBFk=1\n", "A", "\xEF\xBB\xBFk", "1"},
     {"carriage returns alone", "[A]\rk=v\rj=w\r", "A", "j", "w"},

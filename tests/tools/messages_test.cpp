@@ -33,10 +33,17 @@ TEST(ByteCountText, PolishFormsOfTheCount) {
     const char* english;
   };
   const Case cases[] = {
-      {1, "1 bajt", "1 byte"},         {2, "2 bajty", "2 bytes"},     {4, "4 bajty", "4 bytes"},
-      {5, "5 bajtów", "5 bytes"},      {11, "11 bajtów", "11 bytes"}, {12, "12 bajtów", "12 bytes"},
-      {14, "14 bajtów", "14 bytes"},   {21, "21 bajtów", "21 bytes"}, {22, "22 bajty", "22 bytes"},
-      {112, "112 bajtów", "112 bytes"}, {1234, "1234 bajty", "1234 bytes"},
+      {1, "1 bajt", "1 byte"},
+      {2, "2 bajty", "2 bytes"},
+      {4, "4 bajty", "4 bytes"},
+      {5, "5 bajtów", "5 bytes"},
+      {11, "11 bajtów", "11 bytes"},
+      {12, "12 bajtów", "12 bytes"},
+      {14, "14 bajtów", "14 bytes"},
+      {21, "21 bajtów", "21 bytes"},
+      {22, "22 bajty", "22 bytes"},
+      {112, "112 bajtów", "112 bytes"},
+      {1234, "1234 bajty", "1234 bytes"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ByteCountText(c.count, Language::Polish), c.polish);

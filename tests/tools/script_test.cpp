@@ -517,8 +517,8 @@ TEST(ScriptInsert, ATextThatDoesNotDecodeBackIsRefused) {
 
   // Far into a long text, both sides are shown from a few characters before where they part.
   const std::string longText = std::string(60, 'A') + "AB";
-  const ScriptPlan far = Plan(tab, codec, g, "@0 at 0 -> 10\n" + longText + "<$00>\n",
-                              {{{0x20, 0x7F}}, {}});
+  const ScriptPlan far =
+      Plan(tab, codec, g, "@0 at 0 -> 10\n" + longText + "<$00>\n", {{{0x20, 0x7F}}, {}});
   ASSERT_EQ(far.problems.size(), 1u);
   EXPECT_EQ(far.problems[0].text, "...AAAAAAAA<!X><$00>");
   EXPECT_EQ(far.problems[0].expected, "...AAAAAAAAAB<$00>");

@@ -143,7 +143,8 @@ TEST_F(WindowAndCli, ARefusedInsertSaysTheSameAndWritesNothing) {
       {"Start: 20 ( 32 )  End: 1F ( 31 )\r\n\r\n\r\nAB\r\n<END>",
        std::string(kEndBeforeStartText.Polish)},
       // A Windows-1250 file: "Ł" (A3) has no entry; what comes before it is not written either.
-      {"Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nA\xB9 \xA3" "B\r\n<END>",
+      {"Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\nA\xB9 \xA3"
+       "B\r\n<END>",
        "Linia 4, kolumna 4: żaden wpis tablicy nie zapisuje znaku \"Ł\"."},
       {"Start: 0 ( 0 )  End: F ( 15 )\r\n\r\n\r\n<!th><#x><#<x>>\r\n<END>",
        "Linia 4, kolumna 6: \"<#x>\" nie nazywa żadnego wpisu tablicy."},
@@ -160,8 +161,8 @@ TEST_F(WindowAndCli, ARefusedInsertSaysTheSameAndWritesNothing) {
     Item("Wklejzpliku1")->trigger();
     Item("Zapisz1")->trigger();
     // On a UTF-8 terminal, so that a text it names reads as the window shows it.
-    const Outcome o = Cli({"insert", NativePath(rom).string(), NativePath(dump).string()},
-                          cli::Encoding::Utf8);
+    const Outcome o =
+        Cli({"insert", NativePath(rom).string(), NativePath(dump).string()}, cli::Encoding::Utf8);
     EXPECT_EQ(o.status, cli::kExitFailure);
     EXPECT_NE(o.err.find(windowText), std::string::npos) << o.err;
     EXPECT_EQ(ReadAll(rom), std::string(image.begin(), image.end()));

@@ -22,8 +22,7 @@ class TForm1Cursor : public Form1Fixture {
   int Position() const { return form_->Scroll->value(); }
   QPoint Cursor() const { return {form_->Model().Cursor().col, form_->Model().Cursor().line}; }
   QString Poz(std::uint64_t offset) const {
-    return QStringLiteral("Poz: ") +
-           QString::fromLatin1(HexText(offset, form_->AddressDigits()));
+    return QStringLiteral("Poz: ") + QString::fromLatin1(HexText(offset, form_->AddressDigits()));
   }
   // The cursor, the grid's current cell, the address highlight and the status agree.
   void ExpectCursor(QPoint cell, int position) {
@@ -217,8 +216,8 @@ TEST_F(TForm1Cursor, JumpToAnywhereOnTheLastPageAtEveryHeight) {
           const std::uint32_t offset =
               static_cast<std::uint32_t>((romRows - rows + line) * 16 + col);
           if (offset >= size) continue;
-          SCOPED_TRACE(::testing::Message() << "size " << size << ", height " << height
-                                            << ", offset " << offset);
+          SCOPED_TRACE(::testing::Message()
+                       << "size " << size << ", height " << height << ", offset " << offset);
           Form().JumpTo(offset, 3);
           ExpectCursor({col, line}, romRows - rows);
           EXPECT_EQ(Form().CursorOffset(), offset);

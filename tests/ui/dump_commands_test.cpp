@@ -201,10 +201,9 @@ TEST_F(TForm1Dump, AnEmptyImageIsRefusedWithoutADialog) {
   OpenImage(0);
   MarkRows(0, 0);
   ASSERT_TRUE(Form().Marks().BothSet());
-  script_.ExpectMessageBox(QStringLiteral("Plik ROM jest pusty: nie ma czego zrzucić."),
-                           QMessageBox::Ok, [](const MessageRequest& request) {
-                             EXPECT_EQ(request.caption, QStringLiteral("Błąd!"));
-                           });
+  script_.ExpectMessageBox(
+      QStringLiteral("Plik ROM jest pusty: nie ma czego zrzucić."), QMessageBox::Ok,
+      [](const MessageRequest& request) { EXPECT_EQ(request.caption, QStringLiteral("Błąd!")); });
   Trigger("Zrzucaj1");
   EXPECT_TRUE(script_.Done());
   EXPECT_TRUE(Form().Marks().BothSet());
@@ -220,9 +219,9 @@ TEST_F(TForm1Dump, ADumpCoversEveryMarkedRowInWholeBlocks) {
   Trigger("Zrzucaj1");
   const std::string first(bytes_.begin() + 0x100, bytes_.begin() + 0x100 + 320);
   const std::string second(bytes_.begin() + 0x100 + 320, bytes_.begin() + 0x100 + 640);
-  EXPECT_EQ(ReadAll(Path(QStringLiteral("rows.txt"))),
-            "Start: 100 ( 256 )  End: 24F ( 591 )\r\n\r\n\r\n" + first + "\r\n" + second +
-                "\r\n<END>");
+  EXPECT_EQ(
+      ReadAll(Path(QStringLiteral("rows.txt"))),
+      "Start: 100 ( 256 )  End: 24F ( 591 )\r\n\r\n\r\n" + first + "\r\n" + second + "\r\n<END>");
 }
 
 TEST_F(TForm1Dump, AFailedDumpIsReportedAndKeepsTheMarks) {
@@ -374,14 +373,14 @@ TEST_F(TForm1Insert, TextPastTheHeadersRangeInWholeBlocksIsRefusedWithTheExcess)
       {2, {}},
       {319, {}},
       {320, {}},
-      {321, QStringLiteral("Tekst jest za długi o 1 bajt: sięga za zakres z pierwszej linii pliku.")},
+      {321,
+       QStringLiteral("Tekst jest za długi o 1 bajt: sięga za zakres z pierwszej linii pliku.")},
       {323,
        QStringLiteral("Tekst jest za długi o 3 bajty: sięga za zakres z pierwszej linii pliku.")},
       {325,
        QStringLiteral("Tekst jest za długi o 5 bajtów: sięga za zakres z pierwszej linii pliku.")},
-      {640,
-       QStringLiteral(
-           "Tekst jest za długi o 320 bajtów: sięga za zakres z pierwszej linii pliku.")},
+      {640, QStringLiteral(
+                "Tekst jest za długi o 320 bajtów: sięga za zakres z pierwszej linii pliku.")},
   };
   OpenImage(0x800);
   for (const Case& c : cases) {
@@ -409,8 +408,7 @@ TEST_F(TForm1Insert, TextPastTheHeadersRangeInWholeBlocksIsRefusedWithTheExcess)
       EXPECT_TRUE(Form().Marks().BothSet());
       EXPECT_EQ(Form().StatusText(0), QStringLiteral("02F"));
     }
-    EXPECT_EQ(std::vector<std::uint8_t>(rom_.RomData(), rom_.RomData() + rom_.RomSize()),
-              expected);
+    EXPECT_EQ(std::vector<std::uint8_t>(rom_.RomData(), rom_.RomData() + rom_.RomSize()), expected);
     ExpectWindowBack();
   }
 }

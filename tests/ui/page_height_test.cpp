@@ -186,7 +186,8 @@ TEST_P(TForm1PageHeight, TextEntryInTheLastLineLeavesTheCursorAfterTheText) {
       });
       Press(Qt::Key_A);  // 19 bytes in all
       EXPECT_EQ(Form().CursorOffset(), start + 19) << height << " at " << position;
-      EXPECT_EQ(Hex().CurrentCell(), QPoint(form_->Model().Cursor().col, form_->Model().Cursor().line));
+      EXPECT_EQ(Hex().CurrentCell(),
+                QPoint(form_->Model().Cursor().col, form_->Model().Cursor().line));
       EXPECT_LE(form_->Model().Cursor().line, last) << height;
       rom_.WriteBytes(0, bytes_.data(), bytes_.size());
     }

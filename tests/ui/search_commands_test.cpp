@@ -83,9 +83,8 @@ class TForm1Search : public Form1Fixture {
     EXPECT_EQ(Hex().CurrentCell(), QPoint(col, row));
     EXPECT_EQ(Hex().Selection(), (GridRect{col, row, col + std::max(length, 1) - 1, row}));
     EXPECT_EQ(Adres().CurrentCell(), QPoint(0, row));
-    EXPECT_EQ(Form().StatusText(0),
-              QStringLiteral("Poz: ") +
-                  QString::fromLatin1(HexText(offset, Form().AddressDigits())));
+    EXPECT_EQ(Form().StatusText(0), QStringLiteral("Poz: ") + QString::fromLatin1(HexText(
+                                                                  offset, Form().AddressDigits())));
   }
   // "&Znajdź..." with `typed` and its first button.
   void Find(const QString& typed) {
@@ -230,8 +229,7 @@ TEST_F(TForm1Search, F3WalksTheLastPagesHitsOnceEach) {
         return static_cast<std::uint32_t>((rows - fromEnd) * 16 + col);
       };
       // two in one row, one across a row's end, one ending at the image's last byte
-      const std::vector<std::uint32_t> hits = {at(3, 5), at(2, 15), at(1, 2), at(1, 9),
-                                               at(1, 14)};
+      const std::vector<std::uint32_t> hits = {at(3, 5), at(2, 15), at(1, 2), at(1, 9), at(1, 14)};
       std::vector<std::pair<std::uint32_t, std::string>> puts;
       for (const std::uint32_t hit : hits) puts.emplace_back(hit, "AB");
       OpenImage(rows, puts, kAbTable);
@@ -282,15 +280,15 @@ TEST_F(TForm1Search, AMoveBetweenPressesMakesF3StartFromTheSecondRow) {
 // A character the table has no one-byte entry for would drop out of the pattern: "d@r#a%g^o&n"
 // would find "dragon". The text is refused, saying which character, and nothing is searched.
 TEST_F(TForm1Search, ATextTheTableCannotEncodeIsRefusedAndSearchesNothing) {
-  OpenImage(80, {{0x300, "dragon"}, {0x400, "r#a"}}, "61=a\r\n64=d\r\n67=g\r\n6E=n\r\n6F=o\r\n72=r\r\n"
-                                                   "23=#\r\nB9=\xB9\r\n");
+  OpenImage(80, {{0x300, "dragon"}, {0x400, "r#a"}},
+            "61=a\r\n64=d\r\n67=g\r\n6E=n\r\n6F=o\r\n72=r\r\n"
+            "23=#\r\nB9=\xB9\r\n");
   Form().Scroll->setValue(5);
   ClickCell(Hex(), 3, 2);
   const QString status = Form().StatusText(0);
   const auto expectRefusal = [this](const QString& character) {
     script_.ExpectMessageBox(
-        QStringLiteral("Tablica nie ma wpisu dla znaku \"%1\": tekstu nie szukano.")
-            .arg(character),
+        QStringLiteral("Tablica nie ma wpisu dla znaku \"%1\": tekstu nie szukano.").arg(character),
         QMessageBox::Ok,
         [](const MessageRequest& request) { EXPECT_EQ(request.caption, QStringLiteral("Błąd!")); });
   };
@@ -359,14 +357,16 @@ TEST_F(TForm1Search, RelativeSearchPastThirtyOneHitsSaysHowManyInAll) {
   for (std::uint32_t k = 0; k < 40; ++k) puts.emplace_back(0x40 + k * 16, "\x10\x11\x12");
   OpenImage(80, puts);
   QString message;
-  for (std::uint32_t k = 0; k < 31; ++k) message += QString::number(0x40 + k * 16) + QStringLiteral("\r\n");
+  for (std::uint32_t k = 0; k < 31; ++k)
+    message += QString::number(0x40 + k * 16) + QStringLiteral("\r\n");
   message += QStringLiteral("31 Adresów\r\nPasujących miejsc w sumie: 40.");
   ExpectPrompt(QStringLiteral("abc"), Close::Find);
   script_.ExpectMessageBox(message);
   Trigger("RelatyvneSzukanie1");
   EXPECT_EQ(Form().StatusText(2), QStringLiteral("Szukano 1/31"));
   // Exactly 31: the list is all there is.
-  OpenImage(80, std::vector<std::pair<std::uint32_t, std::string>>(puts.begin(), puts.begin() + 31));
+  OpenImage(80,
+            std::vector<std::pair<std::uint32_t, std::string>>(puts.begin(), puts.begin() + 31));
   message.chop(QStringLiteral("\r\nPasujących miejsc w sumie: 40.").size());
   ExpectPrompt(QStringLiteral("abc"), Close::Find);
   script_.ExpectMessageBox(message);

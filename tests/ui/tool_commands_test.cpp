@@ -333,7 +333,8 @@ TEST_F(ToolCommands, TypedPathsAreTakenWholeUpTo255CharactersAndF9StartsThem) {
     SCOPED_TRACE(length);
     // Blanks and Polish letters as real folders have them.
     const QString folder = QStringLiteral("/home/tłumacz/Gry i narzędzia/");
-    const QString path = folder + QString(length - folder.size() - 4, u'e') + QStringLiteral("/bin");
+    const QString path =
+        folder + QString(length - folder.size() - 4, u'e') + QStringLiteral("/bin");
     ASSERT_EQ(path.size(), length);
     ExpectDialog(res::kEmulatorSettings, [&](TemplateDialog& dialog) {
       for (int i = 0; i < kEmulatorEntries; ++i) {

@@ -33,7 +33,9 @@ std::vector<Shape> Shapes() {
   return shapes;
 }
 
-int RomRows(std::uint32_t size) { return static_cast<int>((std::uint64_t{size} + 15) / 16); }
+int RomRows(std::uint32_t size) {
+  return static_cast<int>((std::uint64_t{size} + 15) / 16);
+}
 
 ViewModel OpenModel(const Shape& s) {
   ViewModel model;
@@ -176,8 +178,7 @@ TEST(ViewModel, KeysMoveTheCurrentCellWithinThePage) {
       {"Ctrl+Home", ViewKey::Home, false, true, {9, 5}, {0, 0}, {0, 0}},
       {"Ctrl+End", ViewKey::End, false, true, {9, 5}, {15, 15}, {15, 15}},
       {"Shift+Ctrl+End", ViewKey::End, true, true, {9, 5}, {15, 15}, {9, 5}},
-      {"a cell left outside comes back in", ViewKey::Left, false, false, {20, 5}, {15, 5},
-       {15, 5}},
+      {"a cell left outside comes back in", ViewKey::Left, false, false, {20, 5}, {15, 5}, {15, 5}},
   };
   for (const KeyCase& c : cases) {
     ViewModel model = OpenModel({0x10000, 16});

@@ -235,8 +235,9 @@ TEST_F(TForm1Paging, MarkFramesTheCursorBytesText) {
   const QFontMetrics metrics(Text().font());
   // From the opening on, around the first byte's text.
   ASSERT_TRUE(Form().MarkRect().has_value());
-  EXPECT_EQ(*Form().MarkRect(),
-            (std::array<int, 4>{1, 0, metrics.horizontalAdvance(Text().Cell(0, 0).left(1)) + 3, 20}));
+  EXPECT_EQ(
+      *Form().MarkRect(),
+      (std::array<int, 4>{1, 0, metrics.horizontalAdvance(Text().Cell(0, 0).left(1)) + 3, 20}));
 
   ClickCell(Hex(), 3, 1);
   Settle();

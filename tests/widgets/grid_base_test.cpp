@@ -74,9 +74,7 @@ class LoggingGrid : public GridBase {
   void LeftReleased() override { Log("release"); }
 
  private:
-  static std::string Point(QPoint p) {
-    return std::to_string(p.x()) + "," + std::to_string(p.y());
-  }
+  static std::string Point(QPoint p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
   void Log(const std::string& line) { log.push_back(line); }
 };
 
@@ -137,8 +135,8 @@ TEST_F(GridBaseTest, NearestCellStopsAtTheEdgesOfTheScrolledRows) {
   };
   for (const Case& c : {Case{{5, 14}, {0, 3}}, Case{{20, 14}, {0, 3}}, Case{{22, 14}, {1, 3}},
                         Case{{500, 30}, {2, 4}}, Case{{-50, 30}, {0, 4}},
-                        Case{{5, 5}, {0, 2}},     // over the fixed row: the row above the view
-                        Case{{5, -30}, {0, 1}},   // clamped to the first scrolled row
+                        Case{{5, 5}, {0, 2}},    // over the fixed row: the row above the view
+                        Case{{5, -30}, {0, 1}},  // clamped to the first scrolled row
                         Case{{5, 5000}, {0, 39}}}) {
     EXPECT_EQ(grid.NearestCell(c.pos), c.expected) << c.pos.x() << ", " << c.pos.y();
   }
@@ -150,8 +148,8 @@ TEST_F(GridBaseTest, WholeRowsCountBelowTheFixedRows) {
     int height;
     int expected;
   };
-  for (const Case& c : {Case{0, 0}, Case{12, 0}, Case{21, 0}, Case{22, 1}, Case{33, 1},
-                        Case{34, 2}, Case{150, 11}}) {
+  for (const Case& c : {Case{0, 0}, Case{12, 0}, Case{21, 0}, Case{22, 1}, Case{33, 1}, Case{34, 2},
+                        Case{150, 11}}) {
     grid.resize(200, c.height);
     EXPECT_EQ(grid.WholeScrolledRowsInView(), c.expected) << c.height << " pixels";
   }
@@ -171,8 +169,8 @@ TEST_F(GridBaseTest, PaintVisitsTheRepaintedCellsFixedRowsFirst) {
   grid.SetFirstScrolledRow(10);
   grid.viewport()->update(QRect(30, 5, 30, 10));  // cells 1 and 2 of rows 0 and 10
   Settle();
-  EXPECT_THAT(grid.log, ElementsAre("cell 1,0", "cell 2,0", "row 0 1..2", "cell 1,10",
-                                    "cell 2,10", "row 10 1..2"));
+  EXPECT_THAT(grid.log, ElementsAre("cell 1,0", "cell 2,0", "row 0 1..2", "cell 1,10", "cell 2,10",
+                                    "row 10 1..2"));
 
   grid.log.clear();
   grid.viewport()->update(QRect(0, 22, 80, 2));  // the line under row 10 alone

@@ -419,8 +419,8 @@ constexpr std::array<ControlTemplate, 3> kLimitControls{{
     {Edit, 11, 4, 20, 30, 14, "", true, 0, 6, false},
     {DefaultPushButton, 1, 70, 4, 40, 14, "&OK"},
 }};
-constexpr DialogTemplate kLimitTemplate{901, "Limit", 10,   10,           120, 40, "MS Sans Serif",
-                                        8,   false,   true, kLimitControls};
+constexpr DialogTemplate kLimitTemplate{
+    901, "Limit", 10, 10, 120, 40, "MS Sans Serif", 8, false, true, kLimitControls};
 
 TEST(TemplateDialogEdits, ALimitRefusesTheKeyPastItAndCutsWhatIsSetAndAPathEditTakesAnyCharacter) {
   ApplicationWindow owner;

@@ -13,7 +13,8 @@ void TForm1::KopiujtCtrlC1Click() {
   std::string buffer;
   for (const CellRun& run : CopyRuns(model_.Selection(), model_.Cursor().col)) {
     if (run.line < 0 || run.line >= model_.Rows()) continue;
-    for (int c = run.firstCol; c <= run.lastCol; ++c) buffer += HexCellText(c, run.line).toStdString();
+    for (int c = run.firstCol; c <= run.lastCol; ++c)
+      buffer += HexCellText(c, run.line).toStdString();
   }
   copyBuffer_ = std::move(buffer);
   SetStatus(0, QStringLiteral("Kopia zaznaczenia"));

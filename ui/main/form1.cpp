@@ -133,8 +133,10 @@ void TForm1::CreateControls() {
   HEX->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The three columns draw what the page holds; nothing is stored in their cells.
   HEX->SetCellSource([this](int col, int row) { return HexCellText(col, row); });
-  HEX->SetOnDrawRow([this](int row, int firstCol, int lastCol, const QRect& rect,
-                           QPainter& painter) { DrawHexRow(row, firstCol, lastCol, rect, painter); });
+  HEX->SetOnDrawRow(
+      [this](int row, int firstCol, int lastCol, const QRect& rect, QPainter& painter) {
+        DrawHexRow(row, firstCol, lastCol, rect, painter);
+      });
   HEX->SetOnSelectCell([this](int col, int row) {
     bool allowed = true;
     Guarded([&] { allowed = HEXSelectCell(col, row); });
@@ -143,15 +145,16 @@ void TForm1::CreateControls() {
   hex->SetOnNavigate([this](int key, Qt::KeyboardModifiers modifiers) {
     Guarded([&] { HEXKeyDown(key, modifiers); });
   });
-  hex->SetOnSelectionChanged(
-      [this](QPoint anchor, QPoint current) { Guarded([&] { HEXSelectionChanged(anchor, current); }); });
-  HEX->SetOnKeyPress([this](const QString& text) { Guarded([&] { HEXKeyPress(text); }); });
-  ADRES->SetOnDrawRow([this](int row, int, int, const QRect&, QPainter& painter) {
-    DrawAddressRow(row, painter);
+  hex->SetOnSelectionChanged([this](QPoint anchor, QPoint current) {
+    Guarded([&] { HEXSelectionChanged(anchor, current); });
   });
+  HEX->SetOnKeyPress([this](const QString& text) { Guarded([&] { HEXKeyPress(text); }); });
+  ADRES->SetOnDrawRow(
+      [this](int row, int, int, const QRect&, QPainter& painter) { DrawAddressRow(row, painter); });
   ADRES->SetCellSource([this](int, int row) {
-    return row < static_cast<int>(addressTexts_.size()) ? addressTexts_[static_cast<std::size_t>(row)]
-                                                       : QString();
+    return row < static_cast<int>(addressTexts_.size())
+               ? addressTexts_[static_cast<std::size_t>(row)]
+               : QString();
   });
 
   Scroll = new QScrollBar(Qt::Vertical, LeftPanel);

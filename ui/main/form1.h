@@ -24,8 +24,8 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QPoint>
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 

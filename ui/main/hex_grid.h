@@ -32,7 +32,6 @@ class HexGrid : public StringGrid {
   bool viewportEvent(QEvent* event) override;
 
  private:
-
   NavigateHandler onNavigate_;
   SelectionHandler onSelection_;
 };

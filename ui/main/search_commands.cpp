@@ -45,8 +45,7 @@ std::uint32_t TForm1::SecondRowOffset() const {
 
 std::uint32_t TForm1::FindNextStart() const {
   // The page and the cursor are where the hit left them, the text entry's moves included.
-  if (shownHit_ && shownHit_->position == model_.TopRow() &&
-      shownHit_->cursor == model_.Cursor()) {
+  if (shownHit_ && shownHit_->position == model_.TopRow() && shownHit_->cursor == model_.Cursor()) {
     return shownHit_->offset + 1;
   }
   return SecondRowOffset();

@@ -7,8 +7,7 @@ namespace vexil {
 void TForm1::EditTable1Click() {
   TfmETable* editor = forms_.fmETable;
   if (editor == nullptr) return;
-  editor->SetHost({[this] { return tableLoaded_; },
-                   [this] { RefillPage(); }});
+  editor->SetHost({[this] { return tableLoaded_; }, [this] { RefillPage(); }});
   interaction_.RunModal(*editor);
 }
 

@@ -219,7 +219,8 @@ void TForm1::DrawHexRow(int row, int firstCol, int lastCol, const QRect&, QPaint
       const QRect cell = HEX->CellRect(c, row);
       const char digits[2] = {static_cast<char>(text[0].unicode()),
                               static_cast<char>(text[1].unicode())};
-      hexRuns_.Add(std::string_view(digits, 2), cell.left() + 1, cell.top() + 1 + hexRuns_.Ascent());
+      hexRuns_.Add(std::string_view(digits, 2), cell.left() + 1,
+                   cell.top() + 1 + hexRuns_.Ascent());
     }
     painter.setPen(hexTextColors_[static_cast<std::size_t>(parity ^ 1)]);
     hexRuns_.Draw(painter);

@@ -50,9 +50,7 @@ class ViewModel {
   PageLayout Layout() const { return PageLayout(size_, rows_); }
   PageCell Cursor() const { return cursor_; }
   // (first row + cursor line) x 16 + cursor column; may lie past the image's end.
-  std::uint64_t CursorOffset() const {
-    return PageLayout::Offset(top_, cursor_.line, cursor_.col);
-  }
+  std::uint64_t CursorOffset() const { return PageLayout::Offset(top_, cursor_.line, cursor_.col); }
   PageCell Anchor() const { return anchor_; }
   PageCell Current() const { return current_; }
   // The selection's rectangle between anchor and current cell, inclusive.
