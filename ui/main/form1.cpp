@@ -184,6 +184,8 @@ void TForm1::CreateControls() {
     return row < static_cast<int>(pageTexts_.size()) ? pageTexts_[static_cast<std::size_t>(row)]
                                                      : QString();
   });
+  TEXT->SetOnDrawRow(
+      [this](int row, int, int, const QRect&, QPainter& painter) { DrawTextRow(row, painter); });
   TEXT->SetOnPaintOverlay([this](QPainter& painter) {
     if (!markRect_) return;
     const std::array<int, 4>& r = *markRect_;
@@ -206,6 +208,10 @@ void TForm1::CreateControls() {
     panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
     panels_[i]->setFixedWidth(kPanelWidths[i]);
     panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Of a fixed size, a panel's new text repaints the panel alone: one whose height may change
+    // lays the status bar and the window out again at every cursor move. 14 pixels is the height
+    // the 19-pixel status bar gave its panels, so nothing moves.
+    panels_[i]->setFixedHeight(14);
     status->addWidget(panels_[i]);
   }
   setStatusBar(status);

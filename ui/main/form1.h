@@ -22,8 +22,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
-#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -39,6 +37,7 @@
 
 #include "tools/dump.h"
 #include "ui/main/digit_runs.h"
+#include "ui/main/shaped_texts.h"
 #include "ui/main/view_model.h"
 #include "widgets/interaction.h"
 #include "widgets/process_launcher.h"
@@ -290,8 +289,9 @@ class TForm1 : public QMainWindow {
   // Draws the cells firstCol to lastCol of a hex row.
   void DrawHexRow(int row, int firstCol, int lastCol, const QRect& rowRect, QPainter& painter);
   void DrawAddressRow(int row, QPainter& painter);
-  // The advance of a text in TEXT's font, from a cache of the texts measured before.
+  // The advance of a text in TEXT's font, from the layouts the text column draws.
   int TextWidth(const QString& text);
+  void DrawTextRow(int row, QPainter& painter);
   void HighlightAddressRow(int row);
   // "Poz: " and the offset in panel 0.
   void ShowPosition(std::uint64_t offset);
@@ -330,8 +330,7 @@ class TForm1 : public QMainWindow {
   std::vector<QString> pageTexts_;
   std::optional<std::array<int, 4>> markRect_;
   DigitRuns hexRuns_;
-  QFont widthFont_;
-  QHash<QString, int> widths_;
+  ShapedTexts textRuns_;
   DigitRuns addressRuns_;
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them

@@ -1,7 +1,6 @@
 // The view: the one refresh routine that brings what the view model says changed to the widgets,
 // the page's texts (addresses, decoded rows) made when the page changes, the painters that only
 // paint them, and the red mark that frames the cursor byte's text in TEXT.
-#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -157,17 +156,14 @@ void TForm1::PlaceMark() {
 }
 
 int TForm1::TextWidth(const QString& text) {
-  // Measuring lays the text out: a scroll step shows all rows but one again.
-  constexpr qsizetype kMaxWidths = 4096;
-  if (TEXT->font() != widthFont_) {
-    widths_.clear();
-    widthFont_ = TEXT->font();
-  }
-  if (const auto found = widths_.constFind(text); found != widths_.constEnd()) return *found;
-  if (widths_.size() >= kMaxWidths) widths_.clear();
-  const int width = QFontMetrics(widthFont_).horizontalAdvance(text);
-  widths_.insert(text, width);
-  return width;
+  textRuns_.Follow(TEXT->font());
+  return textRuns_.Get(text).width;
+}
+
+void TForm1::DrawTextRow(int row, QPainter& painter) {
+  if (row >= static_cast<int>(pageTexts_.size())) return;
+  textRuns_.Follow(TEXT->font());
+  textRuns_.Draw(painter, pageTexts_[static_cast<std::size_t>(row)], TEXT->CellRect(0, row));
 }
 
 void TForm1::RefillPage() {
