@@ -310,40 +310,21 @@ void StringGrid::SetOnPaintOverlay(PaintOverlayHandler handler) {
   Invalidate();
 }
 
-// --- mark surface and repaint bookkeeping ----------------------------------------------------
-
-void StringGrid::DrawMarkRect(const QRect& rect, const QColor& color) {
-  if (!rect.isValid()) return;
-  std::erase_if(marks_, [&](const Mark& mark) { return mark.rect == rect; });
-  marks_.push_back({rect, color});
-  marksBounds_ = marksBounds_.united(rect);
-  viewport()->update(rect);
-}
-
-void StringGrid::DropMarks() {
-  if (marks_.empty()) return;
-  viewport()->update(marksBounds_);
-  marks_.clear();
-  marksBounds_ = QRect();
-}
+// --- repaint ---------------------------------------------------------------------------------
 
 void StringGrid::Invalidate() {
-  DropMarks();
   viewport()->update();
 }
 
 void StringGrid::InvalidateRegion(const QRegion& region) {
-  DropMarks();
   viewport()->update(region);
 }
 
 void StringGrid::InvalidateCell(int col, int row) {
-  DropMarks();
   viewport()->update(CellRect(col, row));
 }
 
 void StringGrid::InvalidateRows(int firstRow, int lastRow) {
-  DropMarks();
   firstRow = std::max(firstRow, 0);
   lastRow = std::min(lastRow, rowCount_ - 1);
   if (firstRow > lastRow) return;
@@ -392,13 +373,6 @@ void StringGrid::PaintRowEnd(QPainter& painter, int row, int firstCol, int lastC
 }
 
 void StringGrid::PaintOverCells(QPainter& painter, const QRegion& region) {
-  for (const Mark& mark : marks_) {
-    const QRect& r = mark.rect;
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), mark.color);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), mark.color);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), mark.color);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), mark.color);
-  }
   if (onPaintOverlay_) {
     painter.save();
     painter.setClipRegion(region);

@@ -129,22 +129,11 @@ class StringGrid : public GridBase {
   void DrawCellText(QPainter& painter, const QRect& rect, const QString& text) const;
   void SetCacheTexts(bool on) { cacheTexts_ = on; }
 
-  // --- mark surface --------------------------------------------------------------------------
-  // A rectangle outline drawn straight onto the visible surface, over the cells: it shows at the
-  // next paint (scheduled at once) and is not part of the grid's contents. The next repaint of
-  // the grid's own content (a cell set, a size, colour, font, selection, focus or scroll change,
-  // Invalidate()) removes every mark drawn before it; a mark drawn after such a change in the same
-  // event loop turn stays. `rect` is in viewport() coordinates and gives the outermost pixels of
-  // the 1-pixel frame: a frame from (left, top) to (right, bottom) exclusive is
-  // QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)). A later mark over the same
-  // rectangle replaces the earlier one, so a white frame over a red one leaves white.
-  void DrawMarkRect(const QRect& rect, const QColor& color);
-  int MarkCount() const { return static_cast<int>(marks_.size()); }
-  // Repaints everything and removes the marks.
+  // --- repaint ---------------------------------------------------------------------------
+  // Repaints everything.
   void Invalidate();
-  // Repaint only these rows (clamped to the grid) or this cell, and remove the marks: for a
-  // refresh from a cell source that knows what changed. A cell outside the grid repaints nothing
-  // but still removes the marks.
+  // Repaint only these rows (clamped to the grid) or this cell: for a refresh from a cell source
+  // that knows what changed. A cell outside the grid repaints nothing.
   void InvalidateRows(int firstRow, int lastRow);
   void InvalidateCells(int col, int row);
 
@@ -179,19 +168,12 @@ class StringGrid : public GridBase {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  struct Mark {
-    QRect rect;
-    QColor color;
-  };
-
   std::size_t Index(int col, int row) const;
   void CheckCell(int col, int row, const char* what) const;
   void CheckStored(const char* what) const;  // no cell source set
 
-  // Repaint bookkeeping: every content repaint also drops the marks.
   void InvalidateRegion(const QRegion& region);
   void InvalidateCell(int col, int row);
-  void DropMarks();
   void UpdateScrollBar();
 
   // Standard handling.
@@ -216,9 +198,6 @@ class StringGrid : public GridBase {
   // Laid-out texts by their text; dropped when the font changes or the cache grows too big.
   mutable QHash<QString, QStaticText> staticTexts_;
   bool cacheTexts_ = false;
-
-  std::vector<Mark> marks_;
-  QRect marksBounds_;
 
   CellSource cellSource_;
   DrawCellHandler onDrawCell_;

@@ -698,23 +698,6 @@ TEST_F(GridTest, ClickedCurrentCellShowsItsFocusFrame) {
   }
 }
 
-// --- mark surface --------------------------------------------------------------------------
-
-const QRect kMark(QPoint(10, 20), QPoint(40, 37));
-
-// The frame's pixels, and pixels just inside and just outside it.
-void ExpectFrame(const QImage& image, const QColor& frame, const QColor& around) {
-  for (const QPoint& p :
-       {kMark.topLeft(), kMark.topRight(), kMark.bottomLeft(), kMark.bottomRight(), QPoint(25, 20),
-        QPoint(25, 37), QPoint(10, 30), QPoint(40, 30)}) {
-    EXPECT_EQ(image.pixelColor(p), frame) << "frame pixel " << p.x() << ", " << p.y();
-  }
-  for (const QPoint& p : {QPoint(11, 21), QPoint(39, 36), QPoint(9, 20), QPoint(41, 37),
-                          QPoint(25, 19), QPoint(25, 38)}) {
-    EXPECT_EQ(image.pixelColor(p), around) << "pixel " << p.x() << ", " << p.y();
-  }
-}
-
 // What the window really shows: the backing store, not a fresh rendering.
 QImage OnScreen(QWidget& widget) {
   QWidget* top = widget.window();
@@ -722,65 +705,6 @@ QImage OnScreen(QWidget& widget) {
   return widget.screen()
       ->grabWindow(top->winId(), at.x(), at.y(), widget.width(), widget.height())
       .toImage();
-}
-
-TEST_F(GridTest, MarkShowsAtOnceOverTheCells) {
-  grid->DrawMarkRect(kMark, Qt::red);
-  Settle();
-  EXPECT_EQ(grid->MarkCount(), 1);
-  ExpectFrame(Image(), Qt::red, Qt::white);
-  const QImage screen = OnScreen(*grid);
-  ASSERT_FALSE(screen.isNull());
-  ExpectFrame(screen, Qt::red, Qt::white);
-}
-
-TEST_F(GridTest, RepaintOfTheContentRemovesTheMark) {
-  grid->DrawMarkRect(kMark, Qt::red);
-  Settle();
-  grid->SetCell(15, 15, QStringLiteral("00"));  // any cell: the whole surface is repainted
-  Settle();
-  EXPECT_EQ(grid->MarkCount(), 0);
-  ExpectFrame(Image(), Qt::white, Qt::white);
-  ExpectFrame(OnScreen(*grid), Qt::white, Qt::white);
-}
-
-TEST_F(GridTest, MarkDrawnAfterAContentChangeStays) {
-  grid->SetCell(0, 0, QStringLiteral("00"));
-  grid->DrawMarkRect(kMark, Qt::red);
-  Settle();
-  ExpectFrame(OnScreen(*grid), Qt::red, Qt::white);
-}
-
-TEST_F(GridTest, PaintingOverAMarkInWhite) {
-  grid->SetBackgroundColor(Qt::black);
-  grid->DrawMarkRect(kMark, Qt::red);
-  grid->DrawMarkRect(kMark.translated(60, 0), Qt::red);
-  Settle();
-  grid->DrawMarkRect(kMark, Qt::white);
-  Settle();
-  EXPECT_EQ(grid->MarkCount(), 2) << "the white frame replaced the red one";
-  ExpectFrame(OnScreen(*grid), Qt::white, Qt::black);
-  EXPECT_EQ(OnScreen(*grid).pixelColor(kMark.topLeft() + QPoint(60, 0)), QColor(Qt::red));
-}
-
-TEST_F(GridTest, MarkDrawnFromAnotherGridsPaint) {
-  // As the hex column draws the text column's mark while it paints its cells.
-  StringGrid text(&window);
-  text.SetColCount(1);
-  text.SetRowCount(16);
-  text.SetColWidth(0, 160);
-  text.SetBackgroundColor(Qt::white);
-  text.setGeometry(320, 0, 200, 288);
-  text.show();
-  grid->SetOnDrawCell([&](int col, int row, const QRect& rect, CellState state, QPainter& p) {
-    p.fillRect(rect, grid->CellBackground(state));
-    if (col == 1 && row == 0) text.DrawMarkRect(kMark, Qt::red);
-  });
-  Settle();
-  text.SetCell(0, 0, QStringLiteral("abc"));  // the text column is refilled in the same turn
-  grid->SetCell(1, 0, QStringLiteral("41"));
-  Settle();
-  ExpectFrame(OnScreen(text), Qt::red, Qt::white);
 }
 
 // --- cell source, row painter, overlay ------------------------------------------------------
@@ -880,20 +804,6 @@ TEST_F(SourceTest, OnlyTheInvalidatedCellsAreAskedFor) {
   grid->InvalidateCells(-1, -1);
   Settle();
   EXPECT_THAT(asked, IsEmpty()) << "cells outside the grid repaint nothing";
-}
-
-TEST_F(GridTest, PartialRepaintsRemoveTheMarks) {
-  for (const auto& invalidate : std::vector<std::function<void()>>{
-           [&] { grid->InvalidateRows(15, 15); }, [&] { grid->InvalidateCells(15, 15); },
-           [&] { grid->InvalidateCells(99, 99); }, [&] { grid->InvalidateRows(30, 40); }}) {
-    grid->DrawMarkRect(kMark, Qt::red);
-    Settle();
-    ASSERT_EQ(grid->MarkCount(), 1);
-    invalidate();
-    Settle();
-    EXPECT_EQ(grid->MarkCount(), 0);
-    ExpectFrame(OnScreen(*grid), Qt::white, Qt::white);
-  }
 }
 
 struct DrawnRow {
@@ -1016,7 +926,6 @@ class OverlayTest : public GridTest {
 };
 
 TEST_F(OverlayTest, DrawsOverEverythingOncePerPaint) {
-  grid->DrawMarkRect(kMark, Qt::red);
   grid->SetCell(0, 0, QStringLiteral("WW"));
   grid->SetSelection({1, 1}, {2, 2});
   Settle();
@@ -1027,7 +936,7 @@ TEST_F(OverlayTest, DrawsOverEverythingOncePerPaint) {
   ASSERT_EQ(clips.size(), 1u);
   const QImage image = Image();
   for (const QPoint& p : {grid->CellRect(0, 0).center(), grid->CellRect(1, 1).center(),
-                          kMark.topLeft(), QPoint(grid->viewport()->width() - 1, 0)}) {
+                          QPoint(10, 20), QPoint(grid->viewport()->width() - 1, 0)}) {
     EXPECT_EQ(image.pixelColor(p), QColor(Qt::blue)) << p.x() << ", " << p.y();
   }
 }
