@@ -1,7 +1,8 @@
-// A grid of text cells that paints itself: the address, hex and text columns of the main window.
+// A grid of text cells that paints itself: the address, hex and text columns of the main window,
+// whose texts come from a cell source and whose rows a row painter draws.
 //
 // No fixed rows or columns, no grid lines, one row height for all rows. The grid never scrolls
-// vertically (the window has its own scroll bar and refills the cells); a horizontal scroll bar
+// vertically (the window has its own scroll bar and shows another page); a horizontal scroll bar
 // appears when the columns are wider than the grid. Cell changes only mark the cell for repaint,
 // so a page refill costs one paint per event loop turn however many cells it sets.
 //
@@ -93,7 +94,7 @@ class StringGrid : public GridBase {
 
   // --- cells ---------------------------------------------------------------------------------
   // Out-of-range cells throw std::out_of_range. Setting a cell always repaints it, also with an
-  // unchanged text, as the window's drawing relies on.
+  // unchanged text.
   // While a cell source is set, Cell() gives the source's text and the stored texts stay aside
   // untouched; SetCell, ClearCol and ClearCells then throw std::logic_error, since what they store
   // would never show. An empty function goes back to the stored texts. Either way the whole grid
