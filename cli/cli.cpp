@@ -341,6 +341,19 @@ void WriteFileSafely(const std::filesystem::path& file, std::string_view bytes) 
   OnFile(file, [&] { ReplaceFile(file, bytes.data(), bytes.size()); });
 }
 
+void SaveInPlace(const RomImage& rom, const std::filesystem::path& file) {
+  OnFile(file, [&] {
+    const bool readOnly = std::filesystem::is_regular_file(file) && IsReadOnly(file);
+    if (readOnly) SetReadOnly(file, false);
+    try {
+      rom.SaveRom(file);
+    } catch (...) {
+      if (readOnly) SetReadOnly(file, true);
+      throw;
+    }
+  });
+}
+
 std::string ForTerminal(std::string_view bytes, const Context& context, TextEncoding table) {
   if (context.encoding == Encoding::Utf8) return EncodedToUtf8(bytes, table);
   if (table == TextEncoding::Cp1250) return std::string(bytes);

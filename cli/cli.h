@@ -173,6 +173,11 @@ decltype(auto) OnFile(const std::filesystem::path& file, Action&& action) {
 // Replaces `file` with `bytes` safely (a Failure about it otherwise).
 void WriteFileSafely(const std::filesystem::path& file, std::string_view bytes);
 
+// Writes the image over the ROM itself. The window gives a read-only ROM its write permission
+// back when it opens it; here that happens only when the write is due, and is undone when the
+// write fails, so that a refused or failed insert leaves the file exactly as it was.
+void SaveInPlace(const RomImage& rom, const std::filesystem::path& file);
+
 // Text in the `table` encoding as the terminal wants it. A UTF-8 terminal gets ill-formed bytes of
 // a UTF-8 text as they are. A Windows-1250 terminal gets a character that Windows-1250 lacks as
 // "?", counted in context.standIns.

@@ -5,24 +5,13 @@
 
 #include "cli/cli.h"
 #include "cli/messages.h"
+#include "platform/hex_text.h"
 #include "table/codec.h"
 #include "table/tab.h"
 
 namespace vexil::cli {
 
-namespace {
-
-std::string HexOf(std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  do {
-    out.insert(out.begin(), kDigits[value & 15]);
-    value >>= 4;
-  } while (value != 0);
-  return "0x" + out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int RunDecode(const Args& args, Context& context) {
   const std::filesystem::path romFile = args.positional[0];
@@ -35,7 +24,7 @@ int RunDecode(const Args& args, Context& context) {
   if (offset >= rom.RomSize()) {
     throw Failure(romFile, 0,
                   Format(kOffsetOutside.In(context.language),
-                         {HexOf(offset), std::to_string(rom.RomSize())}));
+                         {HexLiteral(offset), std::to_string(rom.RomSize())}));
   }
   const std::size_t size = std::min<std::size_t>(length, rom.RomSize() - offset);
   const TableCodec codec(tab);

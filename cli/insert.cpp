@@ -10,26 +10,6 @@
 
 namespace vexil::cli {
 
-namespace {
-
-// Writes the image over the ROM itself. The window gives a read-only ROM its write permission
-// back when it opens it; here that happens only when the write is due, and is undone when the
-// write fails, so that a refused or failed insert leaves the file exactly as it was.
-void SaveInPlace(const RomImage& rom, const std::filesystem::path& file) {
-  OnFile(file, [&] {
-    const bool readOnly = std::filesystem::is_regular_file(file) && IsReadOnly(file);
-    if (readOnly) SetReadOnly(file, false);
-    try {
-      rom.SaveRom(file);
-    } catch (...) {
-      if (readOnly) SetReadOnly(file, true);
-      throw;
-    }
-  });
-}
-
-}  // namespace
-
 int RunInsert(const Args& args, Context& context) {
   const std::filesystem::path romFile = args.positional[0];
   const std::filesystem::path dumpFile = args.positional[1];

@@ -14,6 +14,7 @@
 #include "cli/cli.h"
 #include "cli/messages.h"
 #include "platform/files.h"
+#include "platform/hex_text.h"
 #include "platform/text_encoding.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
@@ -37,9 +38,7 @@ std::string Tr(const Message& message, const Context& context,
 }
 
 std::string Hex(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-  return text;
+  return HexLiteral(value);
 }
 
 std::string Number(std::uint64_t value) {
@@ -456,21 +455,6 @@ void PrintLayout(const ScriptPlan& plan, Context& context) {
               << Tr(kScriptCheckLeft, context,
                     {Bytes(plan.LeftBytes(), context), RangeList(plan.left, context)})
               << '\n';
-}
-
-// Writes the image over the ROM itself, giving a read-only ROM its write permission back only
-// for the write, as the insert of a dump does.
-void SaveInPlace(const RomImage& rom, const fs::path& file) {
-  OnFile(file, [&] {
-    const bool readOnly = fs::is_regular_file(file) && IsReadOnly(file);
-    if (readOnly) SetReadOnly(file, false);
-    try {
-      rom.SaveRom(file);
-    } catch (...) {
-      if (readOnly) SetReadOnly(file, true);
-      throw;
-    }
-  });
 }
 
 int RunScriptInsert(const Args& args, Context& context) {

@@ -23,4 +23,8 @@ std::string HexText(std::uint64_t value, int minDigits) {
                      std::make_reverse_iterator(buffer));
 }
 
+std::string HexLiteral(std::uint64_t value) {
+  return "0x" + HexText(value, 1);
+}
+
 }  // namespace vexil

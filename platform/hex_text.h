@@ -13,4 +13,8 @@ int HexDigitCount(std::uint32_t value);
 // Uppercase hexadecimal, padded with zeros to at least `minDigits` digits; longer values keep all.
 std::string HexText(std::uint64_t value, int minDigits);
 
+// The value as the command line and the script tools write numbers: "0x" and its uppercase
+// digits, 0 as "0x0".
+std::string HexLiteral(std::uint64_t value);
+
 }  // namespace vexil

@@ -230,43 +230,6 @@ bool Continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-void AppendEscaped(std::string& out, unsigned char u) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kDigits[u >> 4];
-  out += kDigits[u & 15];
-}
-
-// The text shown in a message, as UTF-8: control characters and bytes that are no UTF-8 character
-// escaped, and cut after kFaultTextMax characters.
-std::string ShownText(std::string_view utf8) {
-  std::string out;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (characters++ == kFaultTextMax) {
-      out += "...";
-      break;
-    }
-    const std::size_t length = Utf8CharacterLength(utf8, i);
-    const auto u = static_cast<unsigned char>(utf8[i]);
-    if (length == 0) {
-      AppendEscaped(out, u);
-    } else if (length > 1) {
-      out.append(utf8.substr(i, length));
-    } else if (u == '\t') {
-      out += "\\t";
-    } else if (u == '\r') {
-      out += "\\r";
-    } else if (u < 0x20 || u == 0x7F) {
-      AppendEscaped(out, u);
-    } else {
-      out += static_cast<char>(u);
-    }
-    i += length == 0 ? 1 : length;
-  }
-  return out;
-}
-
 // How the file a fault stands in is shown: a UTF-8 table's file in its characters; for a
 // Windows-1250 table as an editor shows the file, as UTF-8 when it is well-formed UTF-8, else one
 // character a byte in Windows-1250.
@@ -383,6 +346,47 @@ InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, Rom
     rom.WriteBytes(plan.start, plan.bytes.data(), plan.bytes.size());
   }
   return plan;
+}
+
+namespace {
+
+void AppendEscaped(std::string& out, unsigned char u) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kDigits[u >> 4];
+  out += kDigits[u & 15];
+}
+
+}  // namespace
+
+// The text shown in a message, as UTF-8: control characters and bytes that are no UTF-8 character
+// escaped, and cut after kFaultTextMax characters.
+std::string ShownText(std::string_view utf8) {
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (characters++ == kFaultTextMax) {
+      out += "...";
+      break;
+    }
+    const std::size_t length = Utf8CharacterLength(utf8, i);
+    const auto u = static_cast<unsigned char>(utf8[i]);
+    if (length == 0) {
+      AppendEscaped(out, u);
+    } else if (length > 1) {
+      out.append(utf8.substr(i, length));
+    } else if (u == '\t') {
+      out += "\\t";
+    } else if (u == '\r') {
+      out += "\\r";
+    } else if (u < 0x20 || u == 0x7F) {
+      AppendEscaped(out, u);
+    } else {
+      out += static_cast<char>(u);
+    }
+    i += length == 0 ? 1 : length;
+  }
+  return out;
 }
 
 }  // namespace vexil

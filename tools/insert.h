@@ -73,6 +73,10 @@ struct InsertFault {
 };
 inline constexpr std::size_t kFaultTextMax = 40;
 
+// A UTF-8 text as a fault shows it: control characters and bytes that are no UTF-8 character
+// escaped ("\t", "\r", "\n", "\xHH"), cut after kFaultTextMax characters with "...".
+std::string ShownText(std::string_view utf8);
+
 // The bytes a text line stands for through the table, up to the first text that cannot be
 // written; the fault's line is 1, its column counted within the text.
 struct InsertReading {

@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "platform/hex_text.h"
+
 namespace vexil {
 
 namespace {
@@ -278,13 +280,7 @@ PointerSpecReading ParsePointerSpec(std::string_view text) {
 namespace {
 
 std::string Hex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  do {
-    out.insert(out.begin(), kDigits[value & 15]);
-    value >>= 4;
-  } while (value != 0);
-  return "0x" + out;
+  return HexLiteral(value);
 }
 
 }  // namespace

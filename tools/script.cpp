@@ -1,4 +1,5 @@
 #include "tools/script.h"
+#include "platform/hex_text.h"
 
 #include <algorithm>
 #include <array>
@@ -33,56 +34,13 @@ std::optional<std::vector<std::uint8_t>> HexCode(std::string_view digits) {
 }
 
 std::string Hex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  char buffer[20];
-  std::size_t n = 0;
-  do {
-    buffer[n++] = kDigits[value & 15];
-    value >>= 4;
-  } while (value != 0);
-  std::string out = "0x";
-  while (n > 0) out += buffer[--n];
-  return out;
-}
-
-void AppendEscaped(std::string& out, unsigned char u) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kDigits[u >> 4];
-  out += kDigits[u & 15];
+  return HexLiteral(value);
 }
 
 // A text as a message shows it, in UTF-8: control characters and bytes that are no UTF-8
 // character escaped, cut after kFaultTextMax characters.
 std::string Shown(std::string_view text, TextEncoding encoding) {
-  const std::string utf8 = encoding == TextEncoding::Utf8 ? std::string(text) : Cp1250ToUtf8(text);
-  std::string out;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (characters++ == kFaultTextMax) {
-      out += "...";
-      break;
-    }
-    const std::size_t length = Utf8CharacterLength(utf8, i);
-    const auto u = static_cast<unsigned char>(utf8[i]);
-    if (length == 0) {
-      AppendEscaped(out, u);
-    } else if (length > 1) {
-      out.append(utf8, i, length);
-    } else if (u == '\t') {
-      out += "\\t";
-    } else if (u == '\r') {
-      out += "\\r";
-    } else if (u == '\n') {
-      out += "\\n";
-    } else if (u < 0x20 || u == 0x7F) {
-      AppendEscaped(out, u);
-    } else {
-      out += static_cast<char>(u);
-    }
-    i += length == 0 ? 1 : length;
-  }
-  return out;
+  return ShownText(encoding == TextEncoding::Utf8 ? std::string(text) : Cp1250ToUtf8(text));
 }
 
 // Where two texts part, from a few characters before: a long string that reads back otherwise

@@ -57,5 +57,17 @@ TEST(HexTextTest, EveryDigitBoundaryReadsBack) {
   }
 }
 
+TEST(HexLiteral, WritesTheDigitsAfter0x) {
+  const struct {
+    std::uint64_t value;
+    const char* text;
+  } cases[] = {{0, "0x0"},
+               {0xF, "0xF"},
+               {0x8000, "0x8000"},
+               {0x08000000, "0x8000000"},
+               {0xFFFFFFFFFFFFFFFFull, "0xFFFFFFFFFFFFFFFF"}};
+  for (const auto& c : cases) EXPECT_EQ(HexLiteral(c.value), c.text);
+}
+
 }  // namespace
 }  // namespace vexil
