@@ -152,6 +152,24 @@ TEST_F(TForm1Table, CloseTableGoesBackToTheBuiltInTableOnlyWhenOneIsLoaded) {
   EXPECT_EQ(Text().Cell(0, 0), QStringLiteral("aBCDEFGHIJKLMNOP"));
 }
 
+// The text column goes on showing the page the hex column shows, not the image's first rows.
+TEST_F(TForm1Table, ClosingTheTableRedrawsThePageOnView) {
+  // An entry for a byte the image lacks, so that the built-in table shows every byte as it is.
+  WriteFile(QStringLiteral("t.tbl"), "7E=x\r\n");
+  script_.ExpectOpenFile(Path(QStringLiteral("t.tbl")));
+  Item("OtwTablice1")->trigger();
+  for (const int top : {0, 5, Form().Scroll->maximum()}) {
+    Form().Scroll->setValue(top);
+    Item("CloseTable1")->trigger();
+    const QString rowStart = Hex().Cell(0, 0);
+    const auto first = static_cast<char>(rowStart.toUInt(nullptr, 16));
+    EXPECT_EQ(Text().Cell(0, 0).left(1), QString(QLatin1Char(first))) << top;
+    EXPECT_EQ(Adres().Cell(0, 0), QString::fromLatin1(HexText(top * 16u, 3))) << top;
+    script_.ExpectOpenFile(Path(QStringLiteral("t.tbl")));
+    Item("OtwTablice1")->trigger();
+  }
+}
+
 TEST_F(TForm1Table, AnOpenedTableKeepsNothingOfTheOneBefore) {
   // The first table sets everything a file can; the second only one entry.
   WriteFile(QStringLiteral("first.tbl"),
