@@ -18,6 +18,16 @@ inline QFont NamedFont(const QString& family, int pixelHeight) {
   return font;
 }
 
+// The main window's text column: "Microsoft Sans Serif" of 13 pixels. Table texts need no kerning
+// or ligatures, as the Windows text column drew them; without them Qt lays a row out from its
+// glyphs directly, which a page of new rows needs to be fast. Scripts that need shaping (Arabic,
+// Indic) are still shaped.
+inline QFont TextColumnFont() {
+  QFont font = NamedFont(QStringLiteral("Microsoft Sans Serif"), 13);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
 // The designed faces are seldom installed and their substitutes are wider: a label's font comes
 // down in height until its text fits the label's designed box, instead of the text being cut.
 inline void FitLabelText(QLabel& label, int smallestPixelHeight = 6) {

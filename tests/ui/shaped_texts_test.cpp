@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStaticText>
 
+#include <vector>
+
 #include "ui/main/shaped_texts.h"
 #include "widgets/fonts.h"
 
@@ -27,9 +29,21 @@ const QStringList& Texts() {
   return texts;
 }
 
-TEST(ShapedTexts, WidthsAreThoseOfTheFontMetrics) {
+// The text column's font and the same face shaped in full, at a few heights.
+std::vector<QFont> Fonts() {
+  std::vector<QFont> fonts;
   for (const int pixels : {11, 13, 16}) {
-    const QFont font = NamedFont(QStringLiteral("Microsoft Sans Serif"), pixels);
+    QFont font = TextColumnFont();
+    font.setPixelSize(pixels);
+    fonts.push_back(font);
+    fonts.push_back(NamedFont(QStringLiteral("Microsoft Sans Serif"), pixels));
+  }
+  return fonts;
+}
+
+TEST(ShapedTexts, WidthsAreThoseOfTheFontMetrics) {
+  for (const QFont& font : Fonts()) {
+    const int pixels = font.pixelSize();
     ShapedTexts shaped;
     shaped.Follow(font);
     const QFontMetrics metrics(font);
@@ -42,44 +56,45 @@ TEST(ShapedTexts, WidthsAreThoseOfTheFontMetrics) {
 
 // Inside the cell, the same pixels as Qt's own drawing of the text; nothing outside it.
 TEST(ShapedTexts, DrawsWhatQtsTextDrawingDraws) {
-  const QFont font = NamedFont(QStringLiteral("Microsoft Sans Serif"), 13);
-  ShapedTexts shaped;
-  shaped.Follow(font);
-  for (const QString& text : Texts()) {
-    const QRect cell(5, 18, 3000, 18);
-    QImage ours(3010, 40, QImage::Format_ARGB32_Premultiplied);
-    QImage qts(ours.size(), ours.format());
-    ours.fill(Qt::white);
-    qts.fill(Qt::white);
-    {
-      QPainter painter(&ours);
-      painter.setFont(font);
-      painter.setPen(Qt::black);
-      shaped.Draw(painter, text, cell);
-    }
-    {
-      QPainter painter(&qts);
-      painter.setFont(font);
-      painter.setPen(Qt::black);
-      QStaticText statik(text);
-      statik.setTextFormat(Qt::PlainText);
-      painter.drawStaticText(cell.topLeft() + QPoint(1, 1), statik);
-    }
-    int differ = 0;
-    QRect where;
-    for (int y = 0; y < ours.height(); ++y) {
-      for (int x = 0; x < ours.width(); ++x) {
-        // Below the cell, Qt's drawing lets a fallback font's glyph spill into the next row.
-        const bool differs = cell.contains(x, y) ? ours.pixel(x, y) != qts.pixel(x, y)
-                                                 : ours.pixel(x, y) != qRgb(255, 255, 255);
-        if (differs) {
-          ++differ;
-          where = where.united(QRect(x, y, 1, 1));
+  for (const QFont& font : Fonts()) {
+    ShapedTexts shaped;
+    shaped.Follow(font);
+    for (const QString& text : Texts()) {
+      const QRect cell(5, 18, 3000, 18);
+      QImage ours(3010, 40, QImage::Format_ARGB32_Premultiplied);
+      QImage qts(ours.size(), ours.format());
+      ours.fill(Qt::white);
+      qts.fill(Qt::white);
+      {
+        QPainter painter(&ours);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        shaped.Draw(painter, text, cell);
+      }
+      {
+        QPainter painter(&qts);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        QStaticText statik(text);
+        statik.setTextFormat(Qt::PlainText);
+        painter.drawStaticText(cell.topLeft() + QPoint(1, 1), statik);
+      }
+      int differ = 0;
+      QRect where;
+      for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+          // Below the cell, Qt's drawing lets a fallback font's glyph spill into the next row.
+          const bool differs = cell.contains(x, y) ? ours.pixel(x, y) != qts.pixel(x, y)
+                                                   : ours.pixel(x, y) != qRgb(255, 255, 255);
+          if (differs) {
+            ++differ;
+            where = where.united(QRect(x, y, 1, 1));
+          }
         }
       }
+      EXPECT_EQ(differ, 0) << text.toStdString() << " differs in " << where.x() << "," << where.y()
+                           << " " << where.width() << "x" << where.height();
     }
-    EXPECT_EQ(differ, 0) << text.toStdString() << " differs in " << where.x() << "," << where.y()
-                         << " " << where.width() << "x" << where.height();
   }
 }
 

@@ -32,9 +32,7 @@
 namespace {
 
 // The text column's font and row height, as the main window sets them up.
-QFont TextColumnFont() {
-  return vexil::NamedFont(QStringLiteral("Microsoft Sans Serif"), 13);
-}
+using vexil::TextColumnFont;
 constexpr int kRowHeight = 18;
 // Channels further apart than this count as a different pixel: the grab goes through the X
 // server's 24-bit visual, which may round a grey level of the antialiased edges.

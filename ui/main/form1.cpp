@@ -173,7 +173,7 @@ void TForm1::CreateControls() {
   TEXT->setEnabled(false);
   TEXT->setFocusPolicy(Qt::NoFocus);
   TEXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  TEXT->setFont(NamedFont(QStringLiteral("Microsoft Sans Serif"), 13));
+  TEXT->setFont(TextColumnFont());
   // Laid out once per text: a scroll step shows all but one of the page's rows again, and kanji
   // drawn through fallback fonts are costly to lay out anew.
   TEXT->SetCacheTexts(true);
