@@ -304,5 +304,35 @@ TEST_F(TForm1Paging, HexCellColoursAlternateByColumn) {
   }
 }
 
+// Selected cells on the selection's colour with their digits, the focused cell and the others on
+// the grid's own, at every row of the page.
+TEST_F(TForm1Paging, HexCellsShowTheSelectionAndTheirDigits) {
+  Open(WriteRom(QStringLiteral("rom.bin"), Letters(0x400)));
+  Hex().setFocus();
+  const QColor highlight = Hex().CellBackground({true, false});
+  const QColor plain = Hex().CellBackground({});
+  for (const int line : {0, PageRows() / 2, PageRows() - 1}) {
+    Form().JumpTo(static_cast<std::uint32_t>((Form().Model().TopRow() + line) * 16 + 4), 3);
+    Settle();
+    const QImage image = Hex().viewport()->grab().toImage();
+    const int row = Form().Model().Cursor().line;
+    auto corner = [&](int col) { return image.pixelColor(Hex().CellRect(col, row).topLeft()); };
+    auto inked = [&](int col) {
+      const QRect r = Hex().CellRect(col, row);
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QColor p = image.pixelColor(x, y);
+          if (p.blue() > p.red() + 60 && p != highlight) return true;
+        }
+      return false;
+    };
+    EXPECT_EQ(corner(3), plain) << line;
+    EXPECT_EQ(corner(5), highlight) << line;
+    EXPECT_EQ(corner(6), highlight) << line;
+    EXPECT_EQ(corner(7), plain) << line;
+    for (const int col : {3, 4, 5, 6, 7}) EXPECT_TRUE(inked(col)) << line << " col " << col;
+  }
+}
+
 }  // namespace
 }  // namespace vexil::testing

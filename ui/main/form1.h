@@ -37,6 +37,7 @@
 
 #include "tools/dump.h"
 #include "ui/main/digit_runs.h"
+#include "ui/main/hex_stamps.h"
 #include "ui/main/shaped_texts.h"
 #include "ui/main/view_model.h"
 #include "widgets/interaction.h"
@@ -330,6 +331,7 @@ class TForm1 : public QMainWindow {
   std::vector<QString> pageTexts_;
   std::optional<std::array<int, 4>> markRect_;
   DigitRuns hexRuns_;
+  HexStamps hexStamps_;
   ShapedTexts textRuns_;
   DigitRuns addressRuns_;
   Forms forms_;

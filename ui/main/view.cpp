@@ -199,6 +199,24 @@ std::string TForm1::RowHexText(int firstCol, int endCol) const {
 }
 
 void TForm1::DrawHexRow(int row, int firstCol, int lastCol, const QRect&, QPainter& painter) {
+  const QRect first = HEX->CellRect(firstCol, row);
+  hexStamps_.Follow(HEX->font(), first.size(), hexTextColors_,
+                    {HEX->CellBackground({}), HEX->CellBackground({true, false})});
+  if (model_.IsOpen() && !hexStamps_.Stamp(0, 0, 0).isNull()) {
+    const PageLayout layout = model_.Layout();
+    const std::uint8_t* data = rom_.RomData();
+    const QPoint current = HEX->CurrentCell();
+    const bool focused = HEX->hasFocus();
+    for (int c = firstCol; c <= lastCol; ++c) {
+      if (!layout.HasByte(model_.TopRow(), row, c)) continue;
+      // The focused cell keeps the grid's colour inside its selection, as the grid fills it.
+      const bool selected = HEX->IsSelected(c, row) && !(focused && current == QPoint(c, row));
+      const std::uint8_t value = data[PageLayout::Offset(model_.TopRow(), row, c)];
+      painter.drawImage(HEX->CellRect(c, row).topLeft(),
+                        hexStamps_.Stamp(value, (c & 1) ^ 1, selected ? 1 : 0));
+    }
+    return;
+  }
   hexRuns_.Follow(HEX->font());
   if (!hexRuns_.Usable()) {
     for (int c = firstCol; c <= lastCol; ++c) {
