@@ -101,7 +101,7 @@ struct Fixture {
   std::filesystem::path folder;
   std::filesystem::path rom, table, pointers, script, longer, blockDump, out;
   std::uint32_t textEnd = 0;  // the last byte of the strings
-  std::string pointerSpec;
+  std::string pointerDescription;
 };
 
 Fixture& TheFixture() {
@@ -142,8 +142,8 @@ Fixture& TheFixture() {
     fixture.blockDump = fixture.folder / "blocks.txt";
     fixture.out = fixture.folder / "game-out.gba";
     fixture.longer = fixture.folder / "script-longer.txt";
-    fixture.pointerSpec = "at=" + std::to_string(kPointerTable) +
-                          " count=" + std::to_string(kStrings) + " width=4 base=-0x08000000";
+    fixture.pointerDescription = "at=" + std::to_string(kPointerTable) +
+                                 " count=" + std::to_string(kStrings) + " width=4 base=-0x08000000";
     vexil::ReplaceFile(fixture.rom, image.data(), image.size());
     const std::string table = TableText();
     vexil::ReplaceFile(fixture.table, table.data(), table.size());
@@ -166,15 +166,17 @@ void RunCommand(const std::vector<std::string>& words) {
 }
 
 std::vector<std::string> DumpWords(const Fixture& f) {
-  return Words({"script", "dump", f.rom.string(), "--pointers", f.pointerSpec, "-t",
+  return Words({"script", "dump", f.rom.string(), "--pointers", f.pointerDescription, "-t",
                 f.table.string(), "-o", f.script.string()});
 }
 
 std::vector<std::string> InsertWords(const Fixture& f, const std::filesystem::path& script,
                                      bool space) {
-  std::vector<std::string> words = {"script",     "insert",      f.rom.string(), script.string(),
-                                    "--pointers", f.pointerSpec, "-t",           f.table.string(),
-                                    "-o",         f.out.string()};
+  std::vector<std::string> words = {"script",       "insert",
+                                    f.rom.string(), script.string(),
+                                    "--pointers",   f.pointerDescription,
+                                    "-t",           f.table.string(),
+                                    "-o",           f.out.string()};
   if (space) {
     words.push_back("--space");
     words.push_back(kFreeSpace);
@@ -214,7 +216,7 @@ Loaded& TheLoaded() {
     Loaded l;
     l.rom.LoadRom(f.rom);
     vexil::LoadTableFromText(l.tab, vexil::ReadWholeFile(f.table));
-    l.tables = vexil::ParsePointerSpec(f.pointerSpec).tables;
+    l.tables = vexil::ParsePointerDescription(f.pointerDescription).tables;
     l.ends = vexil::EndCodesOfTable(l.tab).value();
     RunCommand(DumpWords(f));
     l.script = vexil::ReadWholeFile(f.script);

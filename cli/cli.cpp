@@ -20,16 +20,16 @@
 namespace vexil::cli {
 namespace {
 
-constexpr OptionSpec kDecodeOptions[] = {{"line", 0, false}, kTableOption, kEncodingOption};
-constexpr OptionSpec kDumpOptions[] = {{"rows", 0, false}, kOutputOption, kTableOption};
-constexpr OptionSpec kInsertOptions[] = {{"all-lines", 0, false}, kOutputOption, kTableOption};
-constexpr OptionSpec kFindOptions[] = {
+constexpr OptionRule kDecodeOptions[] = {{"line", 0, false}, kTableOption, kEncodingOption};
+constexpr OptionRule kDumpOptions[] = {{"rows", 0, false}, kOutputOption, kTableOption};
+constexpr OptionRule kInsertOptions[] = {{"all-lines", 0, false}, kOutputOption, kTableOption};
+constexpr OptionRule kFindOptions[] = {
     {"hex", 0, false}, {"first", 0, false}, {"from", 0, true}, kTableOption, kEncodingOption};
-constexpr OptionSpec kPointerOptions[] = {{"first", 0, false}};
-constexpr OptionSpec kRelsearchOptions[] = {{"alphabet", 0, false}, kEncodingOption};
-constexpr OptionSpec kTableCheckOptions[] = {{"strict", 0, false}, kEncodingOption};
+constexpr OptionRule kPointerOptions[] = {{"first", 0, false}};
+constexpr OptionRule kRelsearchOptions[] = {{"alphabet", 0, false}, kEncodingOption};
+constexpr OptionRule kTableCheckOptions[] = {{"strict", 0, false}, kEncodingOption};
 // One list for both actions of script; RunScript refuses those of insert given to dump.
-constexpr OptionSpec kScriptOptions[] = {
+constexpr OptionRule kScriptOptions[] = {
     {"pointers", 0, true}, {"end", 0, true}, {"space", 0, true}, {"fill", 0, true},
     {"check", 0, false},   kOutputOption,    kTableOption,       kEncodingOption};
 
@@ -89,15 +89,15 @@ void PrintProgramHelp(Context& context) {
   context.out << Tr(kProgramHelpTail, context);
 }
 
-const OptionSpec* FindLong(const Subcommand& sub, std::string_view name) {
-  for (const OptionSpec& option : sub.options) {
+const OptionRule* FindLong(const Subcommand& sub, std::string_view name) {
+  for (const OptionRule& option : sub.options) {
     if (option.longName == name) return &option;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(const Subcommand& sub, char name) {
-  for (const OptionSpec& option : sub.options) {
+const OptionRule* FindShort(const Subcommand& sub, char name) {
+  for (const OptionRule& option : sub.options) {
     if (option.shortName != 0 && option.shortName == name) return &option;
   }
   return nullptr;
@@ -117,7 +117,7 @@ Args ParseArgs(const Subcommand& sub, std::span<const std::string> words, const 
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* option = nullptr;
+    const OptionRule* option = nullptr;
     std::string given = word;
     std::optional<std::string> inlineValue;
     if (word[1] == '-') {

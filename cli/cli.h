@@ -64,16 +64,16 @@ struct Context {
 };
 
 // An option of a subcommand: "--table FILE" or "-t FILE" (also "--table=FILE"), or a flag.
-struct OptionSpec {
+struct OptionRule {
   std::string_view longName;  // without the dashes
   char shortName = 0;         // 0: none
   bool takesValue = false;
 };
 
 // The options every subcommand with a table takes, for the subcommand table.
-inline constexpr OptionSpec kTableOption{"table", 't', true};
-inline constexpr OptionSpec kEncodingOption{"encoding", 0, true};
-inline constexpr OptionSpec kOutputOption{"output", 'o', true};
+inline constexpr OptionRule kTableOption{"table", 't', true};
+inline constexpr OptionRule kEncodingOption{"encoding", 0, true};
+inline constexpr OptionRule kOutputOption{"output", 'o', true};
 
 // A subcommand's arguments after parsing: positionals in order, options by their long name.
 struct Args {
@@ -114,7 +114,7 @@ using Handler = int (*)(const Args& args, Context& context);
 struct Subcommand {
   std::string_view name;
   Handler run;
-  std::span<const OptionSpec> options;
+  std::span<const OptionRule> options;
   std::size_t minPositional, maxPositional;
   Message summary;  // one line for the program's help
   Message help;     // the whole text of "SUB --help"

@@ -465,9 +465,10 @@ Opcje:
   --encoding utf8|cp1250 insert: kodowanie tekstów w komunikatach
   -h, --help             ten opis
 )",
-    R"(Usage: vexil-cli script dump ROM --pointers SPEC [-t TABLE] [--end HH[,HH...]] [-o FILE]
-       vexil-cli script insert ROM SCRIPT --pointers SPEC [--space START-END]... [--check]
-                 [--fill HH] [-o FILE] [-t TABLE] [--end HH[,HH...]] [--encoding ENC]
+    R"(Usage: vexil-cli script dump ROM --pointers DESCRIPTION [-t TABLE] [--end HH[,HH...]]
+                 [-o FILE]
+       vexil-cli script insert ROM SCRIPT --pointers DESCRIPTION [--space START-END]...
+                 [--check] [--fill HH] [-o FILE] [-t TABLE] [--end HH[,HH...]] [--encoding ENC]
 dump writes the script of the strings that the pointer tables point at: each string from the
 place its pointer names up to and including its end code, through the table in the dump's forms
 (<$HH>, <#text>, <!text>), after a label line with the pointer's number, its offset and the
@@ -486,8 +487,8 @@ same ROM. A string with no room (by how many bytes), a character no entry writes
 reads back otherwise, a pointer outside the ROM: each problem is named with its file and line,
 and nothing is written.
 
-SPEC: the description itself when the word holds "=", else the name of a description file: one
-pointer table a line (or separated by ";"), words key=value, "#" begins a comment:
+DESCRIPTION: the description itself when the word holds "=", else the name of a description
+file: one pointer table a line (or separated by ";"), words key=value, "#" begins a comment:
   at=OFFSET              the first pointer's offset (required)
   count=N or end=OFFSET  the number of pointers, or the table's last byte
   width=2|3|4            bytes per pointer (2)
@@ -500,7 +501,7 @@ Numbers decimal, 0x..., $... or ...h. Pointers are numbered from 0 through the t
 Example: --pointers "at=0x1F000 count=200 width=4 base=-0x08000000"
 
 Options:
-  --pointers SPEC        the pointer tables (required)
+  --pointers DESCRIPTION the pointer tables (required)
   --end HH[,HH...]       the end codes, 1 to 4 bytes each (default: the table's "/" code)
   -t, --table FILE       the character table (default: the table beside the ROM, or ASCII)
   -o, --output FILE      dump: the script to FILE (else standard output); insert: the changed
@@ -522,7 +523,8 @@ const Message kScriptInsertOnly{"opcja '--%1' należy do script insert",
 const Message kScriptOptionTwice{
     "opcja '--%1' podana dwa razy (kilka tablic wskaźników mieści jeden opis)",
     "option '--%1' given twice (one description holds several pointer tables)"};
-const Message kScriptNoPointers{"script wymaga --pointers OPIS", "script needs --pointers SPEC"};
+const Message kScriptNoPointers{"script wymaga --pointers OPIS",
+                                "script needs --pointers DESCRIPTION"};
 const Message kScriptBadEndCodes{
     "'%1' nie jest listą kodów końca (HH[,HH...], każdy z 1 do 4 bajtów)",
     "'%1' is no list of end codes (HH[,HH...], 1 to 4 bytes each)"};
@@ -541,44 +543,45 @@ const Message kScriptEndCodeNotHex{
     "The table's end code (/) \"%1\" is no hex digits: give the end codes with --end HH[,HH...]."};
 const Message kScriptColumn{"Kolumna %1: ", "Column %1: "};
 
-const Message kSpecNotAWord{"\"%1\" nie jest słowem klucz=wartość.",
-                            "\"%1\" is no key=value word."};
-const Message kSpecUnknownKey{
+const Message kDescriptionNotAWord{"\"%1\" nie jest słowem klucz=wartość.",
+                                   "\"%1\" is no key=value word."};
+const Message kDescriptionUnknownKey{
     "nieznany klucz \"%1\" (at, count, end, width, order, stride, map, base, bank).",
     "unknown key \"%1\" (at, count, end, width, order, stride, map, base, bank)."};
-const Message kSpecKeyTwice{"klucz \"%1\" podany dwa razy dla jednej tablicy.",
-                            "the key \"%1\" is given twice for one table."};
-const Message kSpecBadNumber{"\"%1\" nie jest liczbą (dziesiętnie, 0x..., $... lub ...h).",
-                             "\"%1\" is no number (decimal, 0x..., $... or ...h)."};
-const Message kSpecBadWidth{"szerokość \"%1\" nie jest 2, 3 ani 4.",
-                            "the width \"%1\" is none of 2, 3 and 4."};
-const Message kSpecBadOrder{"kolejność bajtów \"%1\" nie jest little ani big.",
-                            "the byte order \"%1\" is neither little nor big."};
-const Message kSpecBadMapping{"odwzorowanie \"%1\" nie jest linear, lorom ani hirom.",
-                              "the mapping \"%1\" is none of linear, lorom and hirom."};
-const Message kSpecBadBank{
+const Message kDescriptionKeyTwice{"klucz \"%1\" podany dwa razy dla jednej tablicy.",
+                                   "the key \"%1\" is given twice for one table."};
+const Message kDescriptionBadNumber{"\"%1\" nie jest liczbą (dziesiętnie, 0x..., $... lub ...h).",
+                                    "\"%1\" is no number (decimal, 0x..., $... or ...h)."};
+const Message kDescriptionBadWidth{"szerokość \"%1\" nie jest 2, 3 ani 4.",
+                                   "the width \"%1\" is none of 2, 3 and 4."};
+const Message kDescriptionBadOrder{"kolejność bajtów \"%1\" nie jest little ani big.",
+                                   "the byte order \"%1\" is neither little nor big."};
+const Message kDescriptionBadMapping{"odwzorowanie \"%1\" nie jest linear, lorom ani hirom.",
+                                     "the mapping \"%1\" is none of linear, lorom and hirom."};
+const Message kDescriptionBadBank{
     "bank \"%1\": bank to jeden bajt, tylko dla lorom i hirom ze wskaźnikami 2-bajtowymi.",
     "bank \"%1\": a bank is one byte, only for lorom and hirom with 2-byte pointers."};
-const Message kSpecBadStride{"odstęp \"%1\" jest mniejszy niż szerokość wskaźnika.",
-                             "the stride \"%1\" is less than the pointer's width."};
-const Message kSpecNoOffset{"tablica nie ma at= (adresu pierwszego wskaźnika).",
-                            "the table has no at= (its first pointer's offset)."};
-const Message kSpecNoCount{"tablica nie ma ani count=, ani end=.",
-                           "the table has neither count= nor end=."};
-const Message kSpecCountAndEnd{"tablica ma i count=, i end=: podaj jedno z nich.",
-                               "the table has both count= and end=: give one of them."};
-const Message kSpecZeroCount{"tablica nie ma żadnego wskaźnika (count=0 albo end= przed at=).",
-                             "the table has no pointer (count=0, or end= before at=)."};
-const Message kSpecEndNotWhole{"od at= do end= nie mieści się całkowita liczba wskaźników.",
-                               "from at= to end= is no whole number of pointers."};
-const Message kSpecBankNeeded{
+const Message kDescriptionBadStride{"odstęp \"%1\" jest mniejszy niż szerokość wskaźnika.",
+                                    "the stride \"%1\" is less than the pointer's width."};
+const Message kDescriptionNoOffset{"tablica nie ma at= (adresu pierwszego wskaźnika).",
+                                   "the table has no at= (its first pointer's offset)."};
+const Message kDescriptionNoCount{"tablica nie ma ani count=, ani end=.",
+                                  "the table has neither count= nor end=."};
+const Message kDescriptionCountAndEnd{"tablica ma i count=, i end=: podaj jedno z nich.",
+                                      "the table has both count= and end=: give one of them."};
+const Message kDescriptionZeroCount{
+    "tablica nie ma żadnego wskaźnika (count=0 albo end= przed at=).",
+    "the table has no pointer (count=0, or end= before at=)."};
+const Message kDescriptionEndNotWhole{"od at= do end= nie mieści się całkowita liczba wskaźników.",
+                                      "from at= to end= is no whole number of pointers."};
+const Message kDescriptionBankNeeded{
     "lorom i hirom ze wskaźnikami 2-bajtowymi wymagają bank= (bank=0xC1).",
     "lorom and hirom with 2-byte pointers need bank= (bank=0xC1)."};
-const Message kSpecTooLarge{"tablica sięga za 4 GiB.", "the table reaches past 4 GiB."};
-const Message kSpecOverlap{"tablica ma wspólne bajty z tablicą z linii %2.",
-                           "the table shares bytes with the table of line %2."};
-const Message kSpecNoTables{"opis nie podaje żadnej tablicy wskaźników.",
-                            "the description gives no pointer table."};
+const Message kDescriptionTooLarge{"tablica sięga za 4 GiB.", "the table reaches past 4 GiB."};
+const Message kDescriptionOverlap{"tablica ma wspólne bajty z tablicą z linii %2.",
+                                  "the table shares bytes with the table of line %2."};
+const Message kDescriptionNoTables{"opis nie podaje żadnej tablicy wskaźników.",
+                                   "the description gives no pointer table."};
 
 const Message kScriptTableOutside{
     "Tablica wskaźników sięga za koniec obrazu (rozmiar %3): wskaźnik %1 stałby pod %2.",

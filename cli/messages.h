@@ -97,24 +97,24 @@ extern const Message kScriptEndCodeNotHex;
 // "Column %1: " before a message that names a column; the messages after it begin in lowercase.
 extern const Message kScriptColumn;
 // The pointer description's faults; "%1": the word or value, "%2": the earlier table's line.
-extern const Message kSpecNotAWord;
-extern const Message kSpecUnknownKey;
-extern const Message kSpecKeyTwice;
-extern const Message kSpecBadNumber;
-extern const Message kSpecBadWidth;
-extern const Message kSpecBadOrder;
-extern const Message kSpecBadMapping;
-extern const Message kSpecBadBank;
-extern const Message kSpecBadStride;
-extern const Message kSpecNoOffset;
-extern const Message kSpecNoCount;
-extern const Message kSpecCountAndEnd;
-extern const Message kSpecZeroCount;
-extern const Message kSpecEndNotWhole;
-extern const Message kSpecBankNeeded;
-extern const Message kSpecTooLarge;
-extern const Message kSpecOverlap;
-extern const Message kSpecNoTables;
+extern const Message kDescriptionNotAWord;
+extern const Message kDescriptionUnknownKey;
+extern const Message kDescriptionKeyTwice;
+extern const Message kDescriptionBadNumber;
+extern const Message kDescriptionBadWidth;
+extern const Message kDescriptionBadOrder;
+extern const Message kDescriptionBadMapping;
+extern const Message kDescriptionBadBank;
+extern const Message kDescriptionBadStride;
+extern const Message kDescriptionNoOffset;
+extern const Message kDescriptionNoCount;
+extern const Message kDescriptionCountAndEnd;
+extern const Message kDescriptionZeroCount;
+extern const Message kDescriptionEndNotWhole;
+extern const Message kDescriptionBankNeeded;
+extern const Message kDescriptionTooLarge;
+extern const Message kDescriptionOverlap;
+extern const Message kDescriptionNoTables;
 // What the pointers say; "%1": the pointer's number, "%2": its offset.
 extern const Message kScriptTableOutside;    // "%3": the image's size
 extern const Message kScriptNotAnAddress;    // "%3": the value, "%4": the mapping

@@ -99,62 +99,62 @@ std::string Capitalized(std::string text) {
   return text;
 }
 
-std::string SpecErrorText(const PointerSpecError& error, const Context& context) {
-  const Message* message = &kSpecNoTables;
+std::string DescriptionErrorText(const PointerDescriptionError& error, const Context& context) {
+  const Message* message = &kDescriptionNoTables;
   switch (error.kind) {
-    case PointerSpecErrorKind::NotAWord:
-      message = &kSpecNotAWord;
+    case PointerDescriptionErrorKind::NotAWord:
+      message = &kDescriptionNotAWord;
       break;
-    case PointerSpecErrorKind::UnknownKey:
-      message = &kSpecUnknownKey;
+    case PointerDescriptionErrorKind::UnknownKey:
+      message = &kDescriptionUnknownKey;
       break;
-    case PointerSpecErrorKind::KeyTwice:
-      message = &kSpecKeyTwice;
+    case PointerDescriptionErrorKind::KeyTwice:
+      message = &kDescriptionKeyTwice;
       break;
-    case PointerSpecErrorKind::BadNumber:
-      message = &kSpecBadNumber;
+    case PointerDescriptionErrorKind::BadNumber:
+      message = &kDescriptionBadNumber;
       break;
-    case PointerSpecErrorKind::BadWidth:
-      message = &kSpecBadWidth;
+    case PointerDescriptionErrorKind::BadWidth:
+      message = &kDescriptionBadWidth;
       break;
-    case PointerSpecErrorKind::BadOrder:
-      message = &kSpecBadOrder;
+    case PointerDescriptionErrorKind::BadOrder:
+      message = &kDescriptionBadOrder;
       break;
-    case PointerSpecErrorKind::BadMapping:
-      message = &kSpecBadMapping;
+    case PointerDescriptionErrorKind::BadMapping:
+      message = &kDescriptionBadMapping;
       break;
-    case PointerSpecErrorKind::BadBank:
-      message = &kSpecBadBank;
+    case PointerDescriptionErrorKind::BadBank:
+      message = &kDescriptionBadBank;
       break;
-    case PointerSpecErrorKind::BadStride:
-      message = &kSpecBadStride;
+    case PointerDescriptionErrorKind::BadStride:
+      message = &kDescriptionBadStride;
       break;
-    case PointerSpecErrorKind::NoOffset:
-      message = &kSpecNoOffset;
+    case PointerDescriptionErrorKind::NoOffset:
+      message = &kDescriptionNoOffset;
       break;
-    case PointerSpecErrorKind::NoCount:
-      message = &kSpecNoCount;
+    case PointerDescriptionErrorKind::NoCount:
+      message = &kDescriptionNoCount;
       break;
-    case PointerSpecErrorKind::CountAndEnd:
-      message = &kSpecCountAndEnd;
+    case PointerDescriptionErrorKind::CountAndEnd:
+      message = &kDescriptionCountAndEnd;
       break;
-    case PointerSpecErrorKind::ZeroCount:
-      message = &kSpecZeroCount;
+    case PointerDescriptionErrorKind::ZeroCount:
+      message = &kDescriptionZeroCount;
       break;
-    case PointerSpecErrorKind::EndNotWhole:
-      message = &kSpecEndNotWhole;
+    case PointerDescriptionErrorKind::EndNotWhole:
+      message = &kDescriptionEndNotWhole;
       break;
-    case PointerSpecErrorKind::BankNeeded:
-      message = &kSpecBankNeeded;
+    case PointerDescriptionErrorKind::BankNeeded:
+      message = &kDescriptionBankNeeded;
       break;
-    case PointerSpecErrorKind::TooLarge:
-      message = &kSpecTooLarge;
+    case PointerDescriptionErrorKind::TooLarge:
+      message = &kDescriptionTooLarge;
       break;
-    case PointerSpecErrorKind::Overlap:
-      message = &kSpecOverlap;
+    case PointerDescriptionErrorKind::Overlap:
+      message = &kDescriptionOverlap;
       break;
-    case PointerSpecErrorKind::NoTables:
-      message = &kSpecNoTables;
+    case PointerDescriptionErrorKind::NoTables:
+      message = &kDescriptionNoTables;
       break;
   }
   std::string text = Tr(*message, context, {ForTerminal(error.word, context), Number(error.other)});
@@ -165,20 +165,20 @@ std::string SpecErrorText(const PointerSpecError& error, const Context& context)
 // The tables of --pointers: the description on the command line (a usage error when it is
 // wrong), or read from the file it names (a refusal naming the file's line).
 std::vector<PointerTable> PointerTables(const Args& args, const Context& context) {
-  const std::optional<std::string> spec = OnlyValue(args, "pointers", context);
-  if (!spec) throw UsageError(Tr(kScriptNoPointers, context));
-  if (spec->find('=') != std::string::npos) {
-    const PointerSpecReading reading = ParsePointerSpec(*spec);
+  const std::optional<std::string> description = OnlyValue(args, "pointers", context);
+  if (!description) throw UsageError(Tr(kScriptNoPointers, context));
+  if (description->find('=') != std::string::npos) {
+    const PointerDescriptionReading reading = ParsePointerDescription(*description);
     if (reading.error) {
-      throw UsageError("--pointers: " + SpecErrorText(*reading.error, context));
+      throw UsageError("--pointers: " + DescriptionErrorText(*reading.error, context));
     }
     return reading.tables;
   }
-  const fs::path file = *spec;
+  const fs::path file = *description;
   const std::string content = OnFile(file, [&] { return ReadWholeFile(file); });
-  const PointerSpecReading reading = ParsePointerSpec(content);
+  const PointerDescriptionReading reading = ParsePointerDescription(content);
   if (reading.error) {
-    throw Failure(file, reading.error->line, SpecErrorText(*reading.error, context));
+    throw Failure(file, reading.error->line, DescriptionErrorText(*reading.error, context));
   }
   return reading.tables;
 }

@@ -1,9 +1,9 @@
 // The pointer description and the address mappings, in two modes chosen by the first byte.
 //
 // Description (even first byte): the rest is a description's text. Nothing may crash; a
-// description that reads is written back by PointerSpecText and must read as the same tables,
-// none of them empty, past 4 GiB or sharing a pointer's byte with another; an error names a line
-// the text has.
+// description that reads is written back by PointerDescriptionText and must read as the same
+// tables, none of them empty, past 4 GiB or sharing a pointer's byte with another; an error names a
+// line the text has.
 //
 // Mapping (odd first byte): a table of random shape and a value. Where the value names a file
 // offset, the way back with the value as the old one gives exactly the value again; and for a
@@ -29,7 +29,7 @@ std::string Hex(std::uint64_t v) {
 }
 
 void Description(std::string_view text) {
-  const vexil::PointerSpecReading r = vexil::ParsePointerSpec(text);
+  const vexil::PointerDescriptionReading r = vexil::ParsePointerDescription(text);
   if (r.error) {
     Require(r.tables.empty(), "an error gives no tables");
     std::size_t lines = 1;
@@ -43,8 +43,8 @@ void Description(std::string_view text) {
     Require(t.End() <= (std::uint64_t{1} << 32), "no table reaches past 4 GiB");
     Require(t.Stride() >= static_cast<std::uint32_t>(t.width), "pointers do not overlap");
   }
-  const std::string written = vexil::PointerSpecText(r.tables);
-  const vexil::PointerSpecReading again = vexil::ParsePointerSpec(written);
+  const std::string written = vexil::PointerDescriptionText(r.tables);
+  const vexil::PointerDescriptionReading again = vexil::ParsePointerDescription(written);
   Require(!again.error, "the written description reads", written);
   Require(again.tables == r.tables, "the written description reads as the same tables", written);
 }

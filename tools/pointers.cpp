@@ -55,32 +55,34 @@ constexpr std::array<std::string_view, 9> kKeys = {"at",     "count", "end",  "w
                                                    "stride", "map",   "base", "bank"};
 enum Key { kAt, kCount, kEnd, kWidth, kOrder, kStride, kMap, kBase, kBank };
 
-PointerSpecError ErrorAt(PointerSpecErrorKind kind, std::size_t line, std::size_t column,
-                         std::string_view word = {}) {
-  return PointerSpecError{kind, line, column, std::string(word), 0};
+PointerDescriptionError ErrorAt(PointerDescriptionErrorKind kind, std::size_t line,
+                                std::size_t column, std::string_view word = {}) {
+  return PointerDescriptionError{kind, line, column, std::string(word), 0};
 }
 
 // The table the words describe, or what is wrong with it.
-std::optional<PointerSpecError> Finish(const Pending& p, PointerTable& t) {
+std::optional<PointerDescriptionError> Finish(const Pending& p, PointerTable& t) {
   const auto number = [&](Key key, bool allowSign) -> std::optional<std::int64_t> {
     return ParseDescriptionNumber(p.words[key]->value, allowSign);
   };
-  const auto bad = [&](PointerSpecErrorKind kind, Key key) {
+  const auto bad = [&](PointerDescriptionErrorKind kind, Key key) {
     return ErrorAt(kind, p.line, p.words[key]->valueColumn, p.words[key]->value);
   };
-  const auto unsigned32 = [&](Key key, std::uint32_t& out) -> std::optional<PointerSpecError> {
+  const auto unsigned32 = [&](Key key,
+                              std::uint32_t& out) -> std::optional<PointerDescriptionError> {
     const std::optional<std::int64_t> v = number(key, false);
-    if (!v) return bad(PointerSpecErrorKind::BadNumber, key);
-    if (static_cast<std::uint64_t>(*v) >= kFourGiB) return bad(PointerSpecErrorKind::TooLarge, key);
+    if (!v) return bad(PointerDescriptionErrorKind::BadNumber, key);
+    if (static_cast<std::uint64_t>(*v) >= kFourGiB)
+      return bad(PointerDescriptionErrorKind::TooLarge, key);
     out = static_cast<std::uint32_t>(*v);
     return std::nullopt;
   };
   t.line = p.line;
-  if (!p.words[kAt]) return ErrorAt(PointerSpecErrorKind::NoOffset, p.line, p.column);
+  if (!p.words[kAt]) return ErrorAt(PointerDescriptionErrorKind::NoOffset, p.line, p.column);
   if (auto e = unsigned32(kAt, t.offset)) return e;
   if (p.words[kWidth]) {
     const std::string_view w = p.words[kWidth]->value;
-    if (w != "2" && w != "3" && w != "4") return bad(PointerSpecErrorKind::BadWidth, kWidth);
+    if (w != "2" && w != "3" && w != "4") return bad(PointerDescriptionErrorKind::BadWidth, kWidth);
     t.width = w[0] - '0';
   }
   if (p.words[kOrder]) {
@@ -90,7 +92,7 @@ std::optional<PointerSpecError> Finish(const Pending& p, PointerTable& t) {
     } else if (o == "big") {
       t.order = ByteOrder::Big;
     } else {
-      return bad(PointerSpecErrorKind::BadOrder, kOrder);
+      return bad(PointerDescriptionErrorKind::BadOrder, kOrder);
     }
   }
   if (p.words[kMap]) {
@@ -102,53 +104,53 @@ std::optional<PointerSpecError> Finish(const Pending& p, PointerTable& t) {
     } else if (m == "hirom") {
       t.mapping = AddressMapping::HiRom;
     } else {
-      return bad(PointerSpecErrorKind::BadMapping, kMap);
+      return bad(PointerDescriptionErrorKind::BadMapping, kMap);
     }
   }
   if (p.words[kStride]) {
     std::uint32_t stride = 0;
     if (auto e = unsigned32(kStride, stride)) return e;
     if (stride < static_cast<std::uint32_t>(t.width)) {
-      return bad(PointerSpecErrorKind::BadStride, kStride);
+      return bad(PointerDescriptionErrorKind::BadStride, kStride);
     }
     t.stride = stride == static_cast<std::uint32_t>(t.width) ? 0 : stride;
   }
   if (p.words[kBase]) {
     const std::optional<std::int64_t> v = number(kBase, true);
-    if (!v) return bad(PointerSpecErrorKind::BadNumber, kBase);
+    if (!v) return bad(PointerDescriptionErrorKind::BadNumber, kBase);
     if (*v <= -static_cast<std::int64_t>(kFourGiB) || *v >= static_cast<std::int64_t>(kFourGiB)) {
-      return bad(PointerSpecErrorKind::TooLarge, kBase);
+      return bad(PointerDescriptionErrorKind::TooLarge, kBase);
     }
     t.base = *v;
   }
   const bool needsBank = t.mapping != AddressMapping::Linear && t.width == 2;
   if (p.words[kBank]) {
     const std::optional<std::int64_t> v = number(kBank, false);
-    if (!v || *v > 0xFF || !needsBank) return bad(PointerSpecErrorKind::BadBank, kBank);
+    if (!v || *v > 0xFF || !needsBank) return bad(PointerDescriptionErrorKind::BadBank, kBank);
     t.bank = static_cast<std::uint8_t>(*v);
   } else if (needsBank) {
-    return ErrorAt(PointerSpecErrorKind::BankNeeded, p.line, p.column);
+    return ErrorAt(PointerDescriptionErrorKind::BankNeeded, p.line, p.column);
   }
   if (p.words[kCount] && p.words[kEnd]) {
-    return ErrorAt(PointerSpecErrorKind::CountAndEnd, p.line, p.words[kEnd]->column);
+    return ErrorAt(PointerDescriptionErrorKind::CountAndEnd, p.line, p.words[kEnd]->column);
   }
   if (p.words[kCount]) {
     if (auto e = unsigned32(kCount, t.count)) return e;
-    if (t.count == 0) return bad(PointerSpecErrorKind::ZeroCount, kCount);
+    if (t.count == 0) return bad(PointerDescriptionErrorKind::ZeroCount, kCount);
   } else if (p.words[kEnd]) {
     std::uint32_t end = 0;
     if (auto e = unsigned32(kEnd, end)) return e;
-    if (end < t.offset) return bad(PointerSpecErrorKind::ZeroCount, kEnd);
+    if (end < t.offset) return bad(PointerDescriptionErrorKind::ZeroCount, kEnd);
     const std::uint64_t bytes = std::uint64_t{end} - t.offset + 1;
     // The last pointer needs its width; what follows it up to the stride belongs to it too.
-    if (bytes % t.Stride() != 0) return bad(PointerSpecErrorKind::EndNotWhole, kEnd);
-    if (bytes / t.Stride() > kMaxPointers) return bad(PointerSpecErrorKind::TooLarge, kEnd);
+    if (bytes % t.Stride() != 0) return bad(PointerDescriptionErrorKind::EndNotWhole, kEnd);
+    if (bytes / t.Stride() > kMaxPointers) return bad(PointerDescriptionErrorKind::TooLarge, kEnd);
     t.count = static_cast<std::uint32_t>(bytes / t.Stride());
   } else {
-    return ErrorAt(PointerSpecErrorKind::NoCount, p.line, p.column);
+    return ErrorAt(PointerDescriptionErrorKind::NoCount, p.line, p.column);
   }
   if (t.count > kMaxPointers || t.End() > kFourGiB) {
-    return ErrorAt(PointerSpecErrorKind::TooLarge, p.line, p.column);
+    return ErrorAt(PointerDescriptionErrorKind::TooLarge, p.line, p.column);
   }
   return std::nullopt;
 }
@@ -194,21 +196,21 @@ std::optional<std::int64_t> ParseDescriptionNumber(std::string_view text, bool a
   return negative ? -v : v;
 }
 
-PointerSpecReading ParsePointerSpec(std::string_view text) {
-  PointerSpecReading reading;
+PointerDescriptionReading ParsePointerDescription(std::string_view text) {
+  PointerDescriptionReading reading;
   Pending pending;
   bool open = false;
   const auto close = [&]() -> bool {
     if (!open) return true;
     open = false;
     PointerTable table;
-    if (std::optional<PointerSpecError> e = Finish(pending, table)) {
+    if (std::optional<PointerDescriptionError> e = Finish(pending, table)) {
       reading.error = std::move(e);
       return false;
     }
     for (const PointerTable& earlier : reading.tables) {
       if (Overlaps(earlier, table)) {
-        reading.error = ErrorAt(PointerSpecErrorKind::Overlap, pending.line, pending.column);
+        reading.error = ErrorAt(PointerDescriptionErrorKind::Overlap, pending.line, pending.column);
         reading.error->other = earlier.line;
         return false;
       }
@@ -247,13 +249,13 @@ PointerSpecReading ParsePointerSpec(std::string_view text) {
     const std::size_t column = i - lineStart + 1;
     const std::size_t equals = word.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-      reading.error = ErrorAt(PointerSpecErrorKind::NotAWord, line, column, word);
+      reading.error = ErrorAt(PointerDescriptionErrorKind::NotAWord, line, column, word);
       break;
     }
     const std::string_view key = word.substr(0, equals);
     const auto found = std::find(kKeys.begin(), kKeys.end(), key);
     if (found == kKeys.end()) {
-      reading.error = ErrorAt(PointerSpecErrorKind::UnknownKey, line, column, key);
+      reading.error = ErrorAt(PointerDescriptionErrorKind::UnknownKey, line, column, key);
       break;
     }
     if (!open) {
@@ -263,7 +265,7 @@ PointerSpecReading ParsePointerSpec(std::string_view text) {
     }
     std::optional<Word>& slot = pending.words[static_cast<std::size_t>(found - kKeys.begin())];
     if (slot) {
-      reading.error = ErrorAt(PointerSpecErrorKind::KeyTwice, line, column, key);
+      reading.error = ErrorAt(PointerDescriptionErrorKind::KeyTwice, line, column, key);
       break;
     }
     slot = Word{key, word.substr(equals + 1), column, column + equals + 1};
@@ -272,7 +274,7 @@ PointerSpecReading ParsePointerSpec(std::string_view text) {
   if (reading.error) {
     reading.tables.clear();
   } else if (reading.tables.empty()) {
-    reading.error = ErrorAt(PointerSpecErrorKind::NoTables, 0, 0);
+    reading.error = ErrorAt(PointerDescriptionErrorKind::NoTables, 0, 0);
   }
   return reading;
 }
@@ -285,7 +287,7 @@ std::string Hex(std::uint64_t value) {
 
 }  // namespace
 
-std::string PointerSpecText(const std::vector<PointerTable>& tables) {
+std::string PointerDescriptionText(const std::vector<PointerTable>& tables) {
   std::string out;
   for (const PointerTable& t : tables) {
     out += "at=" + Hex(t.offset);

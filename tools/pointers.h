@@ -76,7 +76,7 @@ struct PointerTable {
   }
 };
 
-enum class PointerSpecErrorKind {
+enum class PointerDescriptionErrorKind {
   NotAWord,     // a word without "=" or with nothing before it
   UnknownKey,   // word: the key
   KeyTwice,     // word: the key
@@ -99,25 +99,25 @@ enum class PointerSpecErrorKind {
 
 // Where the description is wrong: line and column from 1 (the column counts bytes), the word or
 // value at fault.
-struct PointerSpecError {
-  PointerSpecErrorKind kind = PointerSpecErrorKind::NoTables;
+struct PointerDescriptionError {
+  PointerDescriptionErrorKind kind = PointerDescriptionErrorKind::NoTables;
   std::size_t line = 0;
   std::size_t column = 0;
   std::string word;
   std::size_t other = 0;
 };
 
-struct PointerSpecReading {
-  std::vector<PointerTable> tables;       // in the order given; empty with an error
-  std::optional<PointerSpecError> error;  // the first one
+struct PointerDescriptionReading {
+  std::vector<PointerTable> tables;              // in the order given; empty with an error
+  std::optional<PointerDescriptionError> error;  // the first one
 };
 
 // Reads a description file's content, or the command-line form (the same syntax on one line).
-PointerSpecReading ParsePointerSpec(std::string_view text);
+PointerDescriptionReading ParsePointerDescription(std::string_view text);
 
 // The description of the tables in the syntax above, one line each, every key written, so that
-// ParsePointerSpec gives the same tables back.
-std::string PointerSpecText(const std::vector<PointerTable>& tables);
+// ParsePointerDescription gives the same tables back.
+std::string PointerDescriptionText(const std::vector<PointerTable>& tables);
 
 // A number as the description writes it (decimal, "0x", "$" or "h" hexadecimal; "-" in front when
 // `allowSign`). Nothing for anything else or past the range of int64.

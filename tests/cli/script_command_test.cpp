@@ -46,7 +46,7 @@ std::string TableText() {
 // and the pointer's value for a file offset and back, written out by hand.
 struct Mapping {
   const char* name;
-  const char* spec;
+  const char* description;
   std::uint32_t size;
   std::uint32_t table;  // the first pointer
   int width;
@@ -160,22 +160,23 @@ class Files {
   Files(const Mapping& m, const Game& game) : m_(m) {
     WriteFile(Rom(), game.image);
     WriteFile(Table(), TableText());
-    WriteFile(Spec(), std::string("# ") + m.name + "\n" + m.spec + "\n");
+    WriteFile(Description(), std::string("# ") + m.name + "\n" + m.description + "\n");
   }
   fs::path Rom() const { return scratch_ / "game.bin"; }
   fs::path Table() const { return scratch_ / "game.tbl"; }
-  fs::path Spec() const { return scratch_ / "game.ptr"; }
+  fs::path Description() const { return scratch_ / "game.ptr"; }
   fs::path operator/(const std::string& name) const { return scratch_ / name; }
 
   Outcome Dump(const fs::path& rom) const {
-    return RunCli(
-        {"script", "dump", rom.string(), "--pointers", Spec().string(), "-t", Table().string()});
+    return RunCli({"script", "dump", rom.string(), "--pointers", Description().string(), "-t",
+                   Table().string()});
   }
   Outcome Insert(const std::string& script, std::vector<std::string> more = {}) const {
     WriteFile(scratch_ / "script.txt", script);
-    std::vector<std::string> words = {
-        "script",     "insert",        Rom().string(), (scratch_ / "script.txt").string(),
-        "--pointers", Spec().string(), "-t",           Table().string()};
+    std::vector<std::string> words = {"script",       "insert",
+                                      Rom().string(), (scratch_ / "script.txt").string(),
+                                      "--pointers",   Description().string(),
+                                      "-t",           Table().string()};
     words.insert(words.end(), more.begin(), more.end());
     return RunCli(words);
   }
@@ -544,7 +545,7 @@ TEST(ScriptCheck, PolishColumnsLineUpWithTheRows) {
   WriteFile(files / "script.txt", script);
   const Outcome check =
       RunCli({"script", "insert", files.Rom().string(), (files / "script.txt").string(),
-              "--pointers", files.Spec().string(), "-t", files.Table().string(), "--check"},
+              "--pointers", files.Description().string(), "-t", files.Table().string(), "--check"},
              Language::Polish);
   ASSERT_EQ(check.status, kExitSuccess) << check.err;
   std::istringstream in(check.out);
@@ -610,34 +611,37 @@ TEST(ScriptFill, FreedBytesOfTheOldStringsTakeTheFillOrKeepWhatTheyHeld) {
 // --- arguments ---------------------------------------------------------------------------------
 
 struct Usage {
-  std::vector<std::string> words;  // after "script"; ROM, SCRIPT and SPEC stand for the files
+  std::vector<std::string>
+      words;  // after "script"; ROM, SCRIPT and DESCRIPTION stand for the files
   const char* said;
 };
 
 const Usage kUsages[] = {
     {{}, "too few arguments"},
     {{"dump"}, "too few arguments"},
-    {{"copy", "ROM", "--pointers", "SPEC"}, "unknown action 'copy' (dump or insert)"},
-    {{"dump", "ROM"}, "script needs --pointers SPEC"},
-    {{"dump", "ROM", "SCRIPT", "--pointers", "SPEC"}, "too many arguments: '"},
-    {{"insert", "ROM", "--pointers", "SPEC"}, "too few arguments"},
-    {{"dump", "ROM", "--pointers", "SPEC", "--space", "1-2"},
+    {{"copy", "ROM", "--pointers", "DESCRIPTION"}, "unknown action 'copy' (dump or insert)"},
+    {{"dump", "ROM"}, "script needs --pointers DESCRIPTION"},
+    {{"dump", "ROM", "SCRIPT", "--pointers", "DESCRIPTION"}, "too many arguments: '"},
+    {{"insert", "ROM", "--pointers", "DESCRIPTION"}, "too few arguments"},
+    {{"dump", "ROM", "--pointers", "DESCRIPTION", "--space", "1-2"},
      "option '--space' belongs to script insert"},
-    {{"dump", "ROM", "--pointers", "SPEC", "--check"}, "option '--check' belongs to script insert"},
-    {{"dump", "ROM", "--pointers", "SPEC", "--fill", "FF"},
+    {{"dump", "ROM", "--pointers", "DESCRIPTION", "--check"},
+     "option '--check' belongs to script insert"},
+    {{"dump", "ROM", "--pointers", "DESCRIPTION", "--fill", "FF"},
      "option '--fill' belongs to script insert"},
-    {{"dump", "ROM", "--pointers", "SPEC", "--pointers", "SPEC"},
+    {{"dump", "ROM", "--pointers", "DESCRIPTION", "--pointers", "DESCRIPTION"},
      "option '--pointers' given twice (one description holds several pointer tables)"},
     {{"dump", "ROM", "--pointers", "at=0x1000 count=12 widht=4"},
      "--pointers: Column 20: unknown key \"widht\""},
     {{"dump", "ROM", "--pointers", "at=0x1000 count=12 width=5"},
      "--pointers: Column 26: the width \"5\" is none of 2, 3 and 4."},
     {{"dump", "ROM", "--pointers", "count=12"}, "--pointers: "},
-    {{"dump", "ROM", "--pointers", "SPEC", "--end", "0"}, "'0' is no list of end codes"},
-    {{"insert", "ROM", "SCRIPT", "--pointers", "SPEC", "--space", "0x20-0x10"},
+    {{"dump", "ROM", "--pointers", "DESCRIPTION", "--end", "0"}, "'0' is no list of end codes"},
+    {{"insert", "ROM", "SCRIPT", "--pointers", "DESCRIPTION", "--space", "0x20-0x10"},
      "'0x20-0x10' is no range START-END"},
-    {{"insert", "ROM", "SCRIPT", "--pointers", "SPEC", "--fill", "1FF"}, "'1FF' is no byte (HH)"},
-    {{"insert", "ROM", "SCRIPT", "--pointers", "SPEC", "--check", "-o", "x.bin"},
+    {{"insert", "ROM", "SCRIPT", "--pointers", "DESCRIPTION", "--fill", "1FF"},
+     "'1FF' is no byte (HH)"},
+    {{"insert", "ROM", "SCRIPT", "--pointers", "DESCRIPTION", "--check", "-o", "x.bin"},
      "--check writes nothing: it takes no -o"},
 };
 
@@ -651,10 +655,10 @@ TEST_P(ScriptUsage, IsAUsageErrorThatWritesNothing) {
   const FileFacts before = FileFacts::Of(files.Rom());
   std::vector<std::string> words = {"script"};
   for (const std::string& word : GetParam().words) {
-    words.push_back(word == "ROM"      ? files.Rom().string()
-                    : word == "SCRIPT" ? (files / "script.txt").string()
-                    : word == "SPEC"   ? files.Spec().string()
-                                       : word);
+    words.push_back(word == "ROM"           ? files.Rom().string()
+                    : word == "SCRIPT"      ? (files / "script.txt").string()
+                    : word == "DESCRIPTION" ? files.Description().string()
+                                            : word);
   }
   const Outcome outcome = RunCli(words);
   EXPECT_EQ(outcome.status, kExitUsage) << outcome.err;
@@ -669,12 +673,12 @@ INSTANTIATE_TEST_SUITE_P(Usages, ScriptUsage, ::testing::ValuesIn(kUsages));
 TEST(ScriptDescriptionFile, ItsFaultIsNamedWithItsLineAndColumn) {
   const Game game = MakeGame(Gba());
   const Files files(Gba(), game);
-  WriteFile(files.Spec(),
+  WriteFile(files.Description(),
             "# two tables\nat=0x1000 count=6 width=4 base=-0x08000000\n"
             "at=0x1010 count=6 width=4 base=-0x08000000\n");
   const Outcome outcome = files.Dump(files.Rom());
   EXPECT_EQ(outcome.status, kExitFailure);
-  EXPECT_EQ(outcome.err, "vexil-cli: " + files.Spec().string() +
+  EXPECT_EQ(outcome.err, "vexil-cli: " + files.Description().string() +
                              ":3: Column 1: the table shares bytes with the table of line 2.\n")
       << outcome.err;
   const Outcome missing = RunCli({"script", "dump", files.Rom().string(), "--pointers",
@@ -687,7 +691,7 @@ TEST(ScriptDescriptionFile, ItsFaultIsNamedWithItsLineAndColumn) {
 TEST(ScriptDescriptionFile, SeveralTablesNumberTheirPointersInTurn) {
   const Game game = MakeGame(Gba());
   const Files files(Gba(), game);
-  WriteFile(files.Spec(),
+  WriteFile(files.Description(),
             "at=0x1000 count=6 width=4 base=-0x08000000  # the first half\n"
             "at=0x1018, count=6, width=4, base=-0x08000000\n");
   const Outcome split = files.Dump(files.Rom());
@@ -714,8 +718,8 @@ TEST(ScriptEndCodes, TheTablesCodeOrEndAndARefusalWithoutEither) {
                              ": The table has no end code (a \"/\" line): give the end codes "
                              "with --end HH[,HH...].\n");
   const Outcome byOption =
-      RunCli({"script", "dump", files.Rom().string(), "--pointers", files.Spec().string(), "-t",
-              files.Table().string(), "--end", "00"});
+      RunCli({"script", "dump", files.Rom().string(), "--pointers", files.Description().string(),
+              "-t", files.Table().string(), "--end", "00"});
   ASSERT_EQ(byOption.status, kExitSuccess) << byOption.err;
   EXPECT_EQ(byOption.out, byTable.out);
   WriteFile(files.Table(), ReplaceFirst(TableText(), "/=00", "/=[end]"));
@@ -731,8 +735,8 @@ TEST(ScriptDump, ToAFileAsToStandardOutputWithCrLf) {
   const Outcome toStdout = files.Dump(files.Rom());
   const fs::path out = files / "dumped.txt";
   const Outcome toFile =
-      RunCli({"script", "dump", files.Rom().string(), "--pointers", files.Spec().string(), "-t",
-              files.Table().string(), "-o", out.string()});
+      RunCli({"script", "dump", files.Rom().string(), "--pointers", files.Description().string(),
+              "-t", files.Table().string(), "-o", out.string()});
   ASSERT_EQ(toFile.status, kExitSuccess) << toFile.err;
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(ReadFile(out), toStdout.out);
@@ -754,7 +758,7 @@ TEST(ScriptHelp, NamesEveryOptionInBothLanguagesAndBothManualPages) {
   EXPECT_EQ(RunCli({"script", "insert", "--help"}).out, english.out);
   const fs::path cli = fs::path(VEXIL_TEST_DATA) / ".." / ".." / "cli";
   const std::string pages[] = {ReadFile(cli / "vexil-cli.1"), ReadFile(cli / "vexil-cli.pl.1")};
-  for (const OptionSpec& option : script->options) {
+  for (const OptionRule& option : script->options) {
     const std::string name = "--" + std::string(option.longName);
     EXPECT_NE(english.out.find(name), std::string::npos) << name;
     EXPECT_NE(polish.out.find(name), std::string::npos) << name;

@@ -189,15 +189,15 @@ TEST_P(ManPageMakefile, DumpsChecksAndInsertsAsWritten) {
   ASSERT_LT(makefileAt, blocks.size()) << "no makefile in " << GetParam();
   ASSERT_GT(makefileAt, 0u);
   const std::string& makefile = blocks[makefileAt];
-  const std::string& description = blocks[makefileAt - 1];  // the block just before it
+  const std::string& descriptionBlock = blocks[makefileAt - 1];  // the block just before it
   auto vars = Variables(makefile);
   for (const char* name : {"ROM", "TABLE", "POINTERS", "FREE", "SCRIPT", "TRANSLATION", "OUT"}) {
     ASSERT_FALSE(vars[name].empty()) << name << " in " << GetParam();
   }
-  EXPECT_NE(description.find("# " + vars["POINTERS"]), std::string::npos)
+  EXPECT_NE(descriptionBlock.find("# " + vars["POINTERS"]), std::string::npos)
       << "the description block names its file";
-  const PointerSpecReading spec = ParsePointerSpec(description);
-  ASSERT_FALSE(spec.error) << description;
+  const PointerDescriptionReading reading = ParsePointerDescription(descriptionBlock);
+  ASSERT_FALSE(reading.error) << descriptionBlock;
   const std::optional<ByteRange> free = ParseByteRange(vars["FREE"]);
   ASSERT_TRUE(free);
 
@@ -205,9 +205,9 @@ TEST_P(ManPageMakefile, DumpsChecksAndInsertsAsWritten) {
   const fs::path dir = scratch / "translation";
   fs::create_directories(dir);
   WriteFile(dir / "Makefile", makefile);
-  WriteFile(dir / vars["POINTERS"], description);
+  WriteFile(dir / vars["POINTERS"], descriptionBlock);
   WriteFile(dir / vars["TABLE"], TableText());
-  const std::string image = MakeImage(spec.tables, free->last + 1);
+  const std::string image = MakeImage(reading.tables, free->last + 1);
   WriteFile(dir / vars["ROM"], image);
 
   // The first make: the script dumped, the translation started from it, a copy equal to the ROM.

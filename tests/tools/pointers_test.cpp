@@ -9,8 +9,8 @@
 namespace vexil {
 namespace {
 
-TEST(PointerSpec, ReadsEveryKeyAndItsDefaults) {
-  const PointerSpecReading r = ParsePointerSpec(
+TEST(PointerDescription, ReadsEveryKeyAndItsDefaults) {
+  const PointerDescriptionReading r = ParsePointerDescription(
       "# the menu texts\n"
       "at=0x10010 count=200 base=-0x7FF0   # NES, 16-byte header\n"
       "\n"
@@ -40,42 +40,42 @@ TEST(PointerSpec, ReadsEveryKeyAndItsDefaults) {
   EXPECT_EQ(c.line, 4u);
 }
 
-struct SpecErrorCase {
+struct DescriptionErrorCase {
   const char* text;
-  PointerSpecErrorKind kind;
+  PointerDescriptionErrorKind kind;
   std::size_t line, column;
   const char* word;
 };
 
-TEST(PointerSpec, SaysWhereAndWhatIsWrong) {
-  const SpecErrorCase cases[] = {
-      {"", PointerSpecErrorKind::NoTables, 0, 0, ""},
-      {"# nothing\n\n", PointerSpecErrorKind::NoTables, 0, 0, ""},
-      {"count=4", PointerSpecErrorKind::NoOffset, 1, 1, ""},
-      {"at=16", PointerSpecErrorKind::NoCount, 1, 1, ""},
-      {"at=16 count=2 end=19", PointerSpecErrorKind::CountAndEnd, 1, 15, ""},
-      {"at=16 count=0", PointerSpecErrorKind::ZeroCount, 1, 13, "0"},
-      {"at=16 end=8", PointerSpecErrorKind::ZeroCount, 1, 11, "8"},
-      {"at=16 end=18", PointerSpecErrorKind::EndNotWhole, 1, 11, "18"},
-      {"\n  at=1x count=2", PointerSpecErrorKind::BadNumber, 2, 6, "1x"},
-      {"at=0 count=2 width=5", PointerSpecErrorKind::BadWidth, 1, 20, "5"},
-      {"at=0 count=2 order=middle", PointerSpecErrorKind::BadOrder, 1, 20, "middle"},
-      {"at=0 count=2 map=exhirom", PointerSpecErrorKind::BadMapping, 1, 18, "exhirom"},
-      {"at=0 count=2 map=lorom", PointerSpecErrorKind::BankNeeded, 1, 1, ""},
-      {"at=0 count=2 map=lorom width=3 bank=1", PointerSpecErrorKind::BadBank, 1, 37, "1"},
-      {"at=0 count=2 map=lorom bank=0x100", PointerSpecErrorKind::BadBank, 1, 29, "0x100"},
-      {"at=0 count=2 width=4 stride=3", PointerSpecErrorKind::BadStride, 1, 29, "3"},
-      {"at=0 count=2 at=4", PointerSpecErrorKind::KeyTwice, 1, 14, "at"},
-      {"at=0 cuont=2", PointerSpecErrorKind::UnknownKey, 1, 6, "cuont"},
-      {"at=0 2", PointerSpecErrorKind::NotAWord, 1, 6, "2"},
-      {"at=0 =2", PointerSpecErrorKind::NotAWord, 1, 6, "=2"},
-      {"at=0xFFFFFFFF count=2", PointerSpecErrorKind::TooLarge, 1, 1, ""},
-      {"at=0 count=99999999", PointerSpecErrorKind::TooLarge, 1, 1, ""},
-      {"at=0 count=4\nat=6 count=1", PointerSpecErrorKind::Overlap, 2, 1, ""},
+TEST(PointerDescription, SaysWhereAndWhatIsWrong) {
+  const DescriptionErrorCase cases[] = {
+      {"", PointerDescriptionErrorKind::NoTables, 0, 0, ""},
+      {"# nothing\n\n", PointerDescriptionErrorKind::NoTables, 0, 0, ""},
+      {"count=4", PointerDescriptionErrorKind::NoOffset, 1, 1, ""},
+      {"at=16", PointerDescriptionErrorKind::NoCount, 1, 1, ""},
+      {"at=16 count=2 end=19", PointerDescriptionErrorKind::CountAndEnd, 1, 15, ""},
+      {"at=16 count=0", PointerDescriptionErrorKind::ZeroCount, 1, 13, "0"},
+      {"at=16 end=8", PointerDescriptionErrorKind::ZeroCount, 1, 11, "8"},
+      {"at=16 end=18", PointerDescriptionErrorKind::EndNotWhole, 1, 11, "18"},
+      {"\n  at=1x count=2", PointerDescriptionErrorKind::BadNumber, 2, 6, "1x"},
+      {"at=0 count=2 width=5", PointerDescriptionErrorKind::BadWidth, 1, 20, "5"},
+      {"at=0 count=2 order=middle", PointerDescriptionErrorKind::BadOrder, 1, 20, "middle"},
+      {"at=0 count=2 map=exhirom", PointerDescriptionErrorKind::BadMapping, 1, 18, "exhirom"},
+      {"at=0 count=2 map=lorom", PointerDescriptionErrorKind::BankNeeded, 1, 1, ""},
+      {"at=0 count=2 map=lorom width=3 bank=1", PointerDescriptionErrorKind::BadBank, 1, 37, "1"},
+      {"at=0 count=2 map=lorom bank=0x100", PointerDescriptionErrorKind::BadBank, 1, 29, "0x100"},
+      {"at=0 count=2 width=4 stride=3", PointerDescriptionErrorKind::BadStride, 1, 29, "3"},
+      {"at=0 count=2 at=4", PointerDescriptionErrorKind::KeyTwice, 1, 14, "at"},
+      {"at=0 cuont=2", PointerDescriptionErrorKind::UnknownKey, 1, 6, "cuont"},
+      {"at=0 2", PointerDescriptionErrorKind::NotAWord, 1, 6, "2"},
+      {"at=0 =2", PointerDescriptionErrorKind::NotAWord, 1, 6, "=2"},
+      {"at=0xFFFFFFFF count=2", PointerDescriptionErrorKind::TooLarge, 1, 1, ""},
+      {"at=0 count=99999999", PointerDescriptionErrorKind::TooLarge, 1, 1, ""},
+      {"at=0 count=4\nat=6 count=1", PointerDescriptionErrorKind::Overlap, 2, 1, ""},
   };
-  for (const SpecErrorCase& c : cases) {
+  for (const DescriptionErrorCase& c : cases) {
     SCOPED_TRACE(c.text);
-    const PointerSpecReading r = ParsePointerSpec(c.text);
+    const PointerDescriptionReading r = ParsePointerDescription(c.text);
     ASSERT_TRUE(r.error);
     EXPECT_TRUE(r.tables.empty());
     EXPECT_EQ(r.error->kind, c.kind);
@@ -85,23 +85,24 @@ TEST(PointerSpec, SaysWhereAndWhatIsWrong) {
   }
 }
 
-TEST(PointerSpec, TablesMayInterleaveWithoutSharingBytes) {
+TEST(PointerDescription, TablesMayInterleaveWithoutSharingBytes) {
   // Records of two pointers: one table takes the first of each, the other the second.
-  const PointerSpecReading apart = ParsePointerSpec("at=0 count=8 stride=4\nat=2 count=8 stride=4");
+  const PointerDescriptionReading apart =
+      ParsePointerDescription("at=0 count=8 stride=4\nat=2 count=8 stride=4");
   EXPECT_FALSE(apart.error);
-  const PointerSpecReading shared =
-      ParsePointerSpec("at=0 count=8 stride=4\nat=1 count=8 stride=4");
+  const PointerDescriptionReading shared =
+      ParsePointerDescription("at=0 count=8 stride=4\nat=1 count=8 stride=4");
   ASSERT_TRUE(shared.error);
-  EXPECT_EQ(shared.error->kind, PointerSpecErrorKind::Overlap);
+  EXPECT_EQ(shared.error->kind, PointerDescriptionErrorKind::Overlap);
   EXPECT_EQ(shared.error->other, 1u);
 }
 
-TEST(PointerSpec, WrittenDescriptionReadsBackTheSame) {
-  const PointerSpecReading r = ParsePointerSpec(
+TEST(PointerDescription, WrittenDescriptionReadsBackTheSame) {
+  const PointerDescriptionReading r = ParsePointerDescription(
       "at=16 count=3 base=-5\nat=0x100 count=2 width=3 order=big map=lorom base=0x200 stride=5\n"
       "at=0x200 count=1 map=hirom bank=0xC0");
   ASSERT_FALSE(r.error);
-  const PointerSpecReading again = ParsePointerSpec(PointerSpecText(r.tables));
+  const PointerDescriptionReading again = ParsePointerDescription(PointerDescriptionText(r.tables));
   ASSERT_FALSE(again.error);
   EXPECT_EQ(again.tables, r.tables);
 }

@@ -26,18 +26,19 @@ TEST_P(ScriptGolden, DumpsInsertsAndDumpsAgain) {
   Tab tab;
   LoadTable(tab, folder / "table.tbl");
   const TableCodec codec(tab);
-  const PointerSpecReading spec = ParsePointerSpec(ReadWholeFile(folder / "pointers.txt"));
-  ASSERT_FALSE(spec.error);
+  const PointerDescriptionReading description =
+      ParsePointerDescription(ReadWholeFile(folder / "pointers.txt"));
+  ASSERT_FALSE(description.error);
   const std::optional<EndCodes> ends = EndCodesOfTable(tab);
   ASSERT_TRUE(ends);
 
-  const ScriptStrings strings = CollectStrings(spec.tables, image, size, *ends);
+  const ScriptStrings strings = CollectStrings(description.tables, image, size, *ends);
   ASSERT_TRUE(strings.problems.empty());
   const std::string script = ScriptText(strings, image, codec);
   EXPECT_EQ(script, ReadWholeFile(folder / "script.txt"));
 
   // Unchanged, it gives the same image.
-  ScriptPlan plan = PlanScriptInsert(tab, codec, spec.tables, *ends, image, size,
+  ScriptPlan plan = PlanScriptInsert(tab, codec, description.tables, *ends, image, size,
                                      ReadScript(script, tab.Encoding), {});
   ASSERT_TRUE(plan.Ok());
   std::string same = rom;
@@ -52,7 +53,8 @@ TEST_P(ScriptGolden, DumpsInsertsAndDumpsAgain) {
   ASSERT_TRUE(space);
   const ScriptReading edited = ReadScript(ReadWholeFile(folder / "edited.txt"), tab.Encoding);
   ASSERT_TRUE(edited.problems.empty());
-  plan = PlanScriptInsert(tab, codec, spec.tables, *ends, image, size, edited, {{*space}, {}});
+  plan =
+      PlanScriptInsert(tab, codec, description.tables, *ends, image, size, edited, {{*space}, {}});
   ASSERT_TRUE(plan.Ok()) << static_cast<int>(plan.problems[0].kind);
   std::string inserted = rom;
   auto* out = reinterpret_cast<std::uint8_t*>(inserted.data());
@@ -60,7 +62,7 @@ TEST_P(ScriptGolden, DumpsInsertsAndDumpsAgain) {
   EXPECT_TRUE(inserted == ReadWholeFile(folder / "expected.bin"));
 
   // Dumped again: the edited texts, pointer by pointer.
-  const ScriptStrings again = CollectStrings(spec.tables, out, size, *ends);
+  const ScriptStrings again = CollectStrings(description.tables, out, size, *ends);
   ASSERT_TRUE(again.problems.empty());
   const ScriptReading reread = ReadScript(ScriptText(again, out, codec), tab.Encoding);
   ASSERT_EQ(reread.entries.size(), edited.entries.size());
