@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
@@ -110,6 +112,20 @@ inline void AgeFile(const std::filesystem::path& file) {
 
 inline std::filesystem::path GoldenFolder(const std::string& name) {
   return std::filesystem::path(VEXIL_TEST_DATA) / name;
+}
+
+// A script test's table: `head` (name, codes and the entries that matter to the test), then each
+// printable ASCII character as its own one-byte entry but for "<", ">" and "@", which a script
+// writes as forms.
+inline std::string ScriptTableText(std::string_view head) {
+  std::string text(head);
+  for (int b = 0x20; b < 0x7F; ++b) {
+    if (b == '<' || b == '>' || b == '@') continue;
+    char line[8];
+    std::snprintf(line, sizeof line, "%02X=%c\n", b, b);
+    text += line;
+  }
+  return text;
 }
 
 }  // namespace vexil::cli::testing

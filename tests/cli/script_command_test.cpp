@@ -32,14 +32,7 @@ constexpr char kLetters[] = "abcdfgijklmnpsvwxz";
 // 00 ends a string; 80 and 81 are dictionary words, F001 a name, 7172 ("qr") a two-byte entry
 // whose letters typed one by one would read back as it.
 std::string TableText() {
-  std::string text = "[Script test]\n/=00\n00=[end]\n80=the \n81=you \nF001=Hero\n7172=Q\n";
-  for (int b = 0x20; b < 0x7F; ++b) {
-    if (b == '<' || b == '>' || b == '@') continue;
-    char line[8];
-    std::snprintf(line, sizeof line, "%02X=%c\n", b, b);
-    text += line;
-  }
-  return text;
+  return ScriptTableText("[Script test]\n/=00\n00=[end]\n80=the \n81=you \nF001=Hero\n7172=Q\n");
 }
 
 // One address mapping: the description, where the game keeps its table, strings and free range,

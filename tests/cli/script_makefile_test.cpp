@@ -117,14 +117,7 @@ MakeRun Make(const fs::path& folder, const fs::path& scratch) {
 constexpr char kTable[] = "[Makefile test]\n/=00\n00=[end]\n80=the \n81=you \nF001=Hero\n";
 
 std::string TableText() {
-  std::string text = kTable;
-  for (int b = 0x20; b < 0x7F; ++b) {
-    if (b == '<' || b == '>' || b == '@') continue;
-    char line[8];
-    std::snprintf(line, sizeof line, "%02X=%c\n", b, b);
-    text += line;
-  }
-  return text;
+  return ScriptTableText(kTable);
 }
 
 // The image the description fits: every pointer of every table names a string of the text area
