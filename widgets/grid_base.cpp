@@ -136,6 +136,9 @@ QRect GridBase::SelectionPixels(const GridRect& rect) const {
 void GridBase::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setFont(font());
+  // Cells copy pictures 1:1. Qt may hand the widget a painter that smooths pictures, which sends
+  // even an unscaled copy through its slow general path.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const QRegion& region = event->region();
   const QRect bounds = event->rect();
   PaintBackground(painter, region);

@@ -28,6 +28,7 @@
 #include "ui/forms/upisz.h"
 #include "ui/main/hex_grid.h"
 #include "widgets/fonts.h"
+#include "widgets/scroll_bar.h"
 #include "widgets/string_grid.h"
 
 namespace vexil {
@@ -157,7 +158,7 @@ void TForm1::CreateControls() {
                : QString();
   });
 
-  Scroll = new QScrollBar(Qt::Vertical, LeftPanel);
+  Scroll = new ScrollBar(Qt::Vertical, LeftPanel);
   Scroll->setObjectName(QStringLiteral("Scroll"));
   Scroll->setFixedWidth(16);
   Scroll->setRange(0, 0);
