@@ -2,6 +2,8 @@
 #include <QImage>
 #include <QScrollBar>
 
+#include <random>
+
 #include "table/table_file.h"
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
@@ -331,6 +333,51 @@ TEST_F(TForm1Paging, HexCellsShowTheSelectionAndTheirDigits) {
     EXPECT_EQ(corner(6), highlight) << line;
     EXPECT_EQ(corner(7), plain) << line;
     for (const int col : {3, 4, 5, 6, 7}) EXPECT_TRUE(inked(col)) << line << " col " << col;
+  }
+}
+
+// Waiting for keys, the window lays out the pages before and after the one on view: a Page Down,
+// a Page Up or a step then finds every new row laid out, at any page height. The rows it shows are
+// those of the image all the same.
+TEST_F(TForm1Paging, PagesBesideTheOneOnViewAreLaidOutWhileWaiting) {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> bytes(0x8000);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(0x21 + random() % 94);
+  Open(WriteRom(QStringLiteral("rom.bin"), bytes));
+  auto idle = [this] {
+    for (int i = 0; i < 1000 && Form().ReadingAhead(); ++i) QTest::qWait(1);
+    ASSERT_FALSE(Form().ReadingAhead());
+  };
+  for (const int height : {200, 237, 374, 451, 777}) {
+    Form().resize(Form().width(), height);
+    Settle();
+    Form().Scroll->setValue(100);
+    idle();
+    struct Step {
+      Qt::Key key;
+      int rows;  // how far the page moves
+    };
+    for (const Step step : {Step{Qt::Key_PageDown, PageRows()}, Step{Qt::Key_PageUp, -PageRows()},
+                            Step{Qt::Key_PageUp, -PageRows()}, Step{Qt::Key_Down, 0}}) {
+      const int top = Form().Model().TopRow();
+      if (step.key == Qt::Key_Down) {
+        // The cursor to the last line first, so that the step moves the page.
+        while (Form().Model().Cursor().line < PageRows() - 1) QTest::keyClick(&Hex(), Qt::Key_Down);
+        idle();
+      }
+      const long long made = Form().TextLayouts().Made();
+      QTest::keyClick(&Hex(), step.key);
+      const int moved = step.key == Qt::Key_Down ? 1 : step.rows;
+      ASSERT_EQ(Form().Model().TopRow(), top + moved) << height;
+      EXPECT_EQ(Form().TextLayouts().Made(), made) << "height " << height << ", key " << step.key;
+      for (int line = 0; line < PageRows(); ++line) {
+        const std::size_t at = static_cast<std::size_t>((top + moved + line) * 16);
+        ASSERT_EQ(Text().Cell(0, line).toLatin1(),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()) + at, 16))
+            << height << " line " << line;
+      }
+      idle();
+    }
   }
 }
 

@@ -235,6 +235,9 @@ void TForm1::CreateControls() {
   WaitMessage->setFocusPolicy(Qt::NoFocus);
   WaitMessage->hide();
 
+  readAhead_.setSingleShot(true);
+  connect(&readAhead_, &QTimer::timeout, this, [this] { Guarded([this] { ReadAheadStep(); }); });
+
   HEX->setFocus();
 }
 

@@ -26,6 +26,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -105,6 +106,10 @@ class TForm1 : public QMainWindow {
   // The red mark's frame in TEXT, outermost pixels: left, top, right and bottom (exclusive), in
   // the coordinates of TEXT's visible area; none while nothing is open.
   const std::optional<std::array<int, 4>>& MarkRect() const { return markRect_; }
+  // The text column's layouts, and whether the pages beside the one on view are still being laid
+  // out.
+  const ShapedTexts& TextLayouts() const { return textRuns_; }
+  bool ReadingAhead() const { return readAhead_.isActive(); }
   QString StatusText(int panel) const;
   QString RecentPath(int index) const { return recentPaths_.at(static_cast<std::size_t>(index)); }
   int RecentSlot() const { return recentSlot_; }
@@ -285,8 +290,18 @@ class TForm1 : public QMainWindow {
   int PageRows() const;
   // The page's texts from the image and the table: addresses and decoded rows.
   void FillPage();
+  // The decoded text of each line of the page whose first line shows `top` that holds bytes.
+  std::vector<QString> DecodePage(int top);
+  // While the window waits for keys, the pages before and after the one on view are laid out, a
+  // few rows at a time, so that a Page Down or a step finds its new rows ready.
+  void StartReadAhead();
+  void ReadAheadStep();
   // The red mark's frame around the cursor byte's text, from the decoded row.
   void PlaceMark();
+  // The image row's bytes from firstCol up to endCol (as far as the image goes) as hex digits.
+  std::string ImageRowHexText(int row, int firstCol, int endCol) const;
+  // Those bytes decoded alone, as the mark measures the cells up to the cursor and its own.
+  QString MarkText(int row, int firstCol, int endCol);
   // Draws the cells firstCol to lastCol of a hex row.
   void DrawHexRow(int row, int firstCol, int lastCol, const QRect& rowRect, QPainter& painter);
   void DrawAddressRow(int row, QPainter& painter);
@@ -333,6 +348,15 @@ class TForm1 : public QMainWindow {
   DigitRuns hexRuns_;
   HexStamps hexStamps_;
   ShapedTexts textRuns_;
+  QTimer readAhead_;
+  // The pages still to lay out, the one to take next last: the page's first row and the mark's
+  // texts on it.
+  struct ReadAhead {
+    int top = 0;
+    std::vector<QString> marks;
+  };
+  std::vector<ReadAhead> readAheadPages_;
+  std::vector<QString> readAheadTexts_;
   DigitRuns addressRuns_;
   Forms forms_;
   std::string copyBuffer_;  // copied bytes as two-digit hex texts, as the hex cells show them

@@ -13,14 +13,24 @@ void ShapedTexts::Follow(const QFont& font) {
   if (followed_ && font == font_) return;
   followed_ = true;
   font_ = font;
-  shaped_.clear();
+  recent_.clear();
+  older_.clear();
 }
 
 const ShapedTexts::Shaped& ShapedTexts::Get(const QString& text) {
-  if (const auto found = shaped_.constFind(text); found != shaped_.constEnd()) return *found;
-  // Enough for the rows of many pages; a full cache starts again.
-  constexpr qsizetype kMaxTexts = 4096;
-  if (shaped_.size() >= kMaxTexts) shaped_.clear();
+  if (const auto found = recent_.constFind(text); found != recent_.constEnd()) return *found;
+  // Enough for the rows of many pages.
+  constexpr qsizetype kGeneration = 2048;
+  if (recent_.size() >= kGeneration) {
+    older_ = std::move(recent_);
+    recent_ = {};
+  }
+  if (const auto found = older_.find(text); found != older_.end()) {
+    Shaped shaped = std::move(*found);
+    older_.erase(found);
+    return *recent_.insert(text, std::move(shaped));
+  }
+  ++made_;
   QTextLayout layout(text, font_);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -36,7 +46,7 @@ const ShapedTexts::Shaped& ShapedTexts::Get(const QString& text) {
   }
   layout.endLayout();
   shaped.runs = layout.glyphRuns();
-  return *shaped_.insert(text, std::move(shaped));
+  return *recent_.insert(text, std::move(shaped));
 }
 
 void ShapedTexts::Draw(QPainter& painter, const QString& text, const QRect& cell) {

@@ -92,7 +92,10 @@ void TForm1::Refresh() {
     HEX->SetSelection(QPoint(anchor.col, anchor.line), QPoint(current.col, current.line));
   }
   if (changes & kPageChanged) FillPage();
-  if (changes & (kPageChanged | kMarkChanged)) PlaceMark();
+  if (changes & (kPageChanged | kMarkChanged)) {
+    PlaceMark();
+    StartReadAhead();
+  }
   // A text column grown past the grid brings its scroll bar, which can take a row from the page.
   if (model_.IsOpen() && PageRows() != model_.Rows()) FormResize();
 }
@@ -108,21 +111,11 @@ void TForm1::FillPage() {
       addressTexts_[static_cast<std::size_t>(r)] =
           HexQString(PageLayout::Offset(top, r, 0), addressDigits_);
     }
-    const std::uint32_t begin = layout.PageBegin(top);
-    const std::uint32_t end = layout.PageEnd(top);
-    codec_.Sync(tab_);
-    const std::string decoded = end > begin ? codec_.DecodeRows(rom_.RomData() + begin, end - begin,
-                                                                kRowBytes, ReplaceVariant::Plain)
-                                            : std::string();
-    std::string_view rest(decoded);
     int widest = 0;
-    for (int r = 0; r < rows && !rest.empty(); ++r) {
-      const std::size_t separator = rest.find(kRowSeparator);
-      const std::string_view piece = rest.substr(0, separator);
-      rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
-      QString& text = pageTexts_[static_cast<std::size_t>(r)];
-      text = FromTableText(piece, tab_.Encoding);
-      widest = std::max(widest, TextWidth(text));
+    std::vector<QString> texts = DecodePage(top);
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+      widest = std::max(widest, TextWidth(texts[r]));
+      pageTexts_[r] = std::move(texts[r]);
     }
     // The column only ever grows, so a long row once seen keeps the scroll bar.
     if (widest > TEXT->ColWidth(0) - 2) TEXT->SetColWidth(0, widest + 10);
@@ -131,19 +124,73 @@ void TForm1::FillPage() {
   for (StringGrid* grid : {ADRES, HEX, TEXT}) grid->InvalidateRows(0, rows - 1);
 }
 
+std::vector<QString> TForm1::DecodePage(int top) {
+  const PageLayout layout = model_.Layout();
+  std::vector<QString> texts;
+  const std::uint32_t begin = layout.PageBegin(top);
+  const std::uint32_t end = layout.PageEnd(top);
+  if (end <= begin) return texts;
+  codec_.Sync(tab_);
+  const std::string decoded =
+      codec_.DecodeRows(rom_.RomData() + begin, end - begin, kRowBytes, ReplaceVariant::Plain);
+  std::string_view rest(decoded);
+  for (int r = 0; r < model_.Rows() && !rest.empty(); ++r) {
+    const std::size_t separator = rest.find(kRowSeparator);
+    texts.push_back(FromTableText(rest.substr(0, separator), tab_.Encoding));
+    rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+  }
+  return texts;
+}
+
+void TForm1::StartReadAhead() {
+  readAheadTexts_.clear();
+  readAheadPages_.clear();
+  if (!model_.IsOpen()) {
+    readAhead_.stop();
+    return;
+  }
+  // Where the keys that move the page would take it and the mark: the model says, on a copy.
+  // The previous page's rows go first in the list, so that the next page's, likelier wanted, are
+  // laid out first.
+  for (const ViewKey key : {ViewKey::PageUp, ViewKey::Up, ViewKey::PageDown, ViewKey::Down}) {
+    ViewModel after = model_;
+    after.KeyDown(key, false, false);
+    if (after.TopRow() == model_.TopRow()) continue;
+    ReadAhead page{after.TopRow(), {}};
+    if (const std::optional<PageCell> cell = after.MarkCell()) {
+      const int row = after.TopRow() + cell->line;
+      page.marks = {MarkText(row, 0, cell->col), MarkText(row, cell->col, cell->col + 1)};
+    }
+    readAheadPages_.push_back(std::move(page));
+  }
+  // Once the page on view has been painted.
+  if (!readAheadPages_.empty()) readAhead_.start(1);
+}
+
+void TForm1::ReadAheadStep() {
+  if (readAheadTexts_.empty() && !readAheadPages_.empty()) {
+    ReadAhead& page = readAheadPages_.back();
+    readAheadTexts_ = DecodePage(page.top);
+    for (QString& mark : page.marks) readAheadTexts_.push_back(std::move(mark));
+    readAheadPages_.pop_back();
+  }
+  // A handful of rows at a time, so that a key that comes meanwhile waits for little.
+  constexpr int kRowsPerStep = 4;
+  for (int i = 0; i < kRowsPerStep && !readAheadTexts_.empty(); ++i) {
+    TextWidth(readAheadTexts_.back());
+    readAheadTexts_.pop_back();
+  }
+  if (readAheadTexts_.empty() && readAheadPages_.empty()) return;
+  readAhead_.start(0);
+}
+
 void TForm1::PlaceMark() {
   const std::optional<std::array<int, 4>> old = markRect_;
   markRect_.reset();
   if (const std::optional<PageCell> cell = model_.MarkCell()) {
-    codec_.Sync(tab_);
-    // Each part decoded alone, as the cells from the row's start to the cursor and the cursor's
-    // own cell would decode.
-    auto width = [&](int first, int endCol) {
-      return TextWidth(
-          FromTableText(DecodeHex(codec_, RowHexText(first, endCol), true), tab_.Encoding));
-    };
-    const int w1 = width(0, cell->col);
-    const int w2 = width(cell->col, cell->col + 1);
+    const int row = model_.TopRow() + cell->line;
+    const int w1 = TextWidth(MarkText(row, 0, cell->col));
+    const int w2 = TextWidth(MarkText(row, cell->col, cell->col + 1));
     const int h = TEXT->DefaultRowHeight();
     markRect_ = std::array<int, 4>{w1 + 1, cell->line * h, w1 + w2 + 3, (cell->line + 1) * h + 2};
   }
@@ -189,13 +236,26 @@ QString TForm1::HexCellText(int col, int row) const {
 }
 
 std::string TForm1::RowHexText(int firstCol, int endCol) const {
-  std::string text;
   const int line = model_.Cursor().line;
-  if (line < 0 || line >= model_.Rows()) return text;
+  if (!model_.IsOpen() || line < 0 || line >= model_.Rows()) return {};
+  return ImageRowHexText(model_.TopRow() + line, firstCol, endCol);
+}
+
+std::string TForm1::ImageRowHexText(int row, int firstCol, int endCol) const {
+  std::string text;
+  if (!model_.IsOpen() || row < 0) return text;
+  const PageLayout layout = model_.Layout();
   for (int c = std::max(firstCol, 0); c < endCol && c < kRowBytes; ++c) {
-    text += HexCellText(c, line).toStdString();
+    if (!layout.HasByte(row, 0, c)) break;
+    text += ByteTexts()[rom_.RomData()[PageLayout::Offset(row, 0, c)]].toStdString();
   }
   return text;
+}
+
+QString TForm1::MarkText(int row, int firstCol, int endCol) {
+  codec_.Sync(tab_);
+  return FromTableText(DecodeHex(codec_, ImageRowHexText(row, firstCol, endCol), true),
+                       tab_.Encoding);
 }
 
 void TForm1::DrawHexRow(int row, int firstCol, int lastCol, const QRect&, QPainter& painter) {
