@@ -131,5 +131,32 @@ TEST(ShapedTexts, AnotherFontLaysTheTextsOutAgain) {
   EXPECT_GT(shaped.Get(text).width, small);
 }
 
+// Many pages' worth of new texts push out the ones not used since, never one in use: the page on
+// view is not laid out again however far the read-ahead goes.
+TEST(ShapedTexts, TextsInUseOutliveManyPagesOfNewOnes) {
+  ShapedTexts shaped;
+  shaped.Follow(TextColumnFont());
+  const QStringList page = {QStringLiteral("Zażółć"), QStringLiteral("gęślą"),
+                            QStringLiteral("jaźń")};
+  for (const QString& text : page) shaped.Get(text);
+  const QString unused = QStringLiteral("used once");
+  shaped.Get(unused);
+  for (int i = 0; i < 20000; ++i) {
+    shaped.Get(QString::number(i));
+    if (i % 500 == 0) {
+      for (const QString& text : page) shaped.Get(text);
+    }
+  }
+  const long long made = shaped.Made();
+  for (const QString& text : page) {
+    EXPECT_TRUE(shaped.Has(text)) << text.toStdString();
+    EXPECT_GT(shaped.Get(text).width, 0);
+  }
+  EXPECT_EQ(shaped.Made(), made);
+  EXPECT_FALSE(shaped.Has(unused));
+  shaped.Get(unused);
+  EXPECT_EQ(shaped.Made(), made + 1);
+}
+
 }  // namespace
 }  // namespace vexil
