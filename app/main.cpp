@@ -12,6 +12,7 @@
 
 #include "app/start.h"
 #include "platform/files.h"
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "settings/settings.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   }
 
   vexil::RomImage rom;
+  vexil::EditHistory history(rom);
   vexil::Tab tab;
   vexil::TableCodec codec;
   vexil::SearchState search;
@@ -73,12 +75,12 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path settingsFile =
       vexil::SettingsFileFor(vexil::NativePath(QApplication::applicationFilePath()));
-  vexil::TForm1 form1(rom, tab, codec, search, settings, interaction, settingsFile);
+  vexil::TForm1 form1(history, tab, codec, search, settings, interaction, settingsFile);
   interaction.SetParent(&form1);
   vexil::TFDialog fDialog(interaction, &form1);
   vexil::TfmETable fmETable(tab, interaction, &form1);
-  vexil::TDEdit dEdit(rom, interaction, &form1);
-  vexil::TFText fText(rom, tab, settings, interaction, &form1);
+  vexil::TDEdit dEdit(history, interaction, &form1);
+  vexil::TFText fText(history, tab, settings, interaction, &form1);
   vexil::TForm2 form2(settings, interaction, &form1);
   vexil::ApplicationWindow application;
   application.SetMainWindow(&form1);

@@ -35,6 +35,7 @@
 
 #include "bench/support/collector.h"
 #include "bench/support/rom_fixtures.h"
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "settings/settings.h"
@@ -137,6 +138,7 @@ struct Window {
   Bytes image;
   Tab tab;
   vexil::RomImage rom;
+  vexil::EditHistory history{rom};
   TableCodec codec;
   vexil::SearchState search;
   vexil::Settings settings;
@@ -168,7 +170,7 @@ struct Window {
       out.write(reinterpret_cast<const char*>(image.data()),
                 static_cast<std::streamsize>(image.size()));
     }
-    form = std::make_unique<TForm1>(rom, tab, codec, search, settings, dialogs);
+    form = std::make_unique<TForm1>(history, tab, codec, search, settings, dialogs);
     // Wide enough that the text column never needs its scroll bar, tall enough for 60 rows.
     form->resize(1600, 1250);
     form->show();

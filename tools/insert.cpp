@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/convert.h"
 #include "platform/cp1250.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -345,6 +347,15 @@ InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, Rom
   if (plan.result == InsertResult::Written) {
     rom.WriteBytes(plan.start, plan.bytes.data(), plan.bytes.size());
   }
+  return plan;
+}
+
+InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, EditHistory& history,
+                          std::string step) {
+  const RomImage& rom = history.Image();
+  if (path.empty() || rom.Empty()) return {};
+  InsertPlan plan = PlanInsert(tab, ReadWholeFile(path), rom.RomSize());
+  if (plan.result == InsertResult::Written) history.Write(std::move(step), plan.start, plan.bytes);
   return plan;
 }
 

@@ -34,6 +34,7 @@
 
 namespace vexil {
 
+class EditHistory;
 class RomImage;
 struct Tab;
 
@@ -123,5 +124,8 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
 // an empty path or when no image is held. A file that cannot be read raises EInOutError, a header
 // number that is not a whole number EConvertError; neither writes anything.
 InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, RomImage& rom);
+// The same, written through `history` (into its image) as one step called `step`.
+InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, EditHistory& history,
+                          std::string step);
 
 }  // namespace vexil

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "rom/search.h"
 #include "settings/settings.h"
@@ -39,12 +40,12 @@ class Form1Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    form_ =
-        std::make_unique<TForm1>(rom_, tab_, codec_, search_, settings_, script_, settingsFile_);
+    form_ = std::make_unique<TForm1>(history_, tab_, codec_, search_, settings_, script_,
+                                     settingsFile_);
     fDialog_ = std::make_unique<TFDialog>(script_, form_.get());
     fmETable_ = std::make_unique<TfmETable>(tab_, script_, form_.get());
-    dEdit_ = std::make_unique<TDEdit>(rom_, script_, form_.get());
-    fText_ = std::make_unique<TFText>(rom_, tab_, settings_, script_, form_.get());
+    dEdit_ = std::make_unique<TDEdit>(history_, script_, form_.get());
+    fText_ = std::make_unique<TFText>(history_, tab_, settings_, script_, form_.get());
     form2_ = std::make_unique<TForm2>(settings_, script_, form_.get());
     application_ = std::make_unique<ApplicationWindow>();
     application_->SetMainWindow(form_.get());
@@ -138,6 +139,7 @@ class Form1Fixture : public ::testing::Test {
   QTemporaryDir dir_;
   std::filesystem::path settingsFile_;  // none unless a test sets one before SetUp
   RomImage rom_;
+  EditHistory history_{rom_};
   Tab tab_;
   TableCodec codec_;
   SearchState search_;

@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"PodgldDruku1", "P&odgląd Druku", ""},
         MenuCase{"DrukujtCtrlP1", "&Drukuj...", "Ctrl+P"}, MenuCase{"Wyjcie1", "&Wyjście", ""},
         MenuCase{"CofnijtCtrlZ1", "&Cofnij", "Ctrl+Z"},
+        MenuCase{"PonowtCtrlY1", "&Ponów", "Ctrl+Y"},
         MenuCase{"KopiujtCtrlC1", "&Kopiuj", "Ctrl+C"},
         MenuCase{"KopiujjakoText1", "Kopiuj jako &Text", ""}, MenuCase{"Wklej1", "Wklej", "Ctrl+V"},
         MenuCase{"ZaznaczWszystkotCtrlA1", "Z&aznacz Wszystko", "Ctrl+A"},

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "tests/widgets/support/modal_answer.h"
 #include "tests/widgets/support/qt_print.h"
@@ -115,8 +116,9 @@ class TDEditTest : public ::testing::Test {
   QTemporaryDir dir_;
   std::vector<std::uint8_t> original_;
   RomImage rom_;
+  EditHistory history_{rom_};
   ScriptedInteraction script_;
-  TDEdit edit_{rom_, script_};
+  TDEdit edit_{history_, script_};
 };
 
 // --- what the form is ------------------------------------------------------------------------

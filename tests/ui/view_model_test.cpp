@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/main/page_layout.h"
 #include "ui/main/view_model.h"
 
 namespace vexil {
@@ -218,6 +219,44 @@ TEST(ViewModel, JumpPutsTheRowFirstAsFarAsTheRangeGoes) {
     model.SetCursor({1, 1});
     model.TakeChanges();
     EXPECT_FALSE(model.JumpTo(s.size, 1)) << Name(s);
+    EXPECT_EQ(model.TakeChanges(), 0u);
+  }
+}
+
+// Bytes shown after an undo: the copy command takes exactly those bytes from the selection, as
+// far as the page shows them, whatever their place in the image and the page's height.
+TEST(ViewModel, ShownBytesAreSelectedAsTheCopyCommandTakesThem) {
+  for (const Shape& s : Shapes()) {
+    if (s.size == 0 || s.rows == 0) continue;
+    for (const std::uint64_t offset : {std::uint64_t{0}, std::uint64_t{7},
+                                       std::uint64_t{s.size / 2}, std::uint64_t{s.size - 1}}) {
+      if (offset >= s.size) continue;
+      for (const std::uint64_t length : {0, 1, 2, 9, 16, 17, 40, 16 * 61, 1 << 22}) {
+        ViewModel model = OpenModel(s);
+        ASSERT_TRUE(model.ShowBytes(offset, length)) << Name(s);
+        const std::string where =
+            Name(s) + " offset " + std::to_string(offset) + " length " + std::to_string(length);
+        EXPECT_EQ(model.TopRow(), std::min(static_cast<int>(offset / 16), model.ScrollMax()))
+            << where;
+        EXPECT_EQ(model.CursorOffset(), offset) << where;
+        EXPECT_EQ(model.Current(), model.Cursor()) << where;
+        std::vector<std::uint64_t> taken;
+        for (const CellRun& run : CopyRuns(model.Selection(), model.Cursor().col)) {
+          for (int c = run.firstCol; c <= run.lastCol; ++c) {
+            const std::uint64_t at = (model.TopRow() + run.line) * 16ull + c;
+            if (run.line < model.Rows() && at < s.size) taken.push_back(at);
+          }
+        }
+        const std::uint64_t pageEnd = (model.TopRow() + std::uint64_t(model.Rows())) * 16;
+        const std::uint64_t end =
+            std::min({offset + std::max<std::uint64_t>(length, 1), std::uint64_t{s.size}, pageEnd});
+        std::vector<std::uint64_t> expected;
+        for (std::uint64_t at = offset; at < end; ++at) expected.push_back(at);
+        EXPECT_EQ(taken, expected) << where;
+      }
+    }
+    ViewModel model = OpenModel(s);
+    EXPECT_FALSE(model.ShowBytes(s.size, 1)) << Name(s);
     EXPECT_EQ(model.TakeChanges(), 0u);
   }
 }

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "platform/hex_text.h"
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "widgets/fonts.h"
 #include "widgets/interaction.h"
@@ -27,8 +28,8 @@ QString HexByte(int value) {
 
 }  // namespace
 
-TDEdit::TDEdit(RomImage& rom, Interaction& interaction, QWidget* parent)
-    : QDialog(parent), rom_(rom), interaction_(interaction) {
+TDEdit::TDEdit(EditHistory& history, Interaction& interaction, QWidget* parent)
+    : QDialog(parent), history_(history), rom_(history.Image()), interaction_(interaction) {
   setObjectName(QStringLiteral("DEdit"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
@@ -130,7 +131,7 @@ void TDEdit::B1Click() {
     block[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(index < 0 ? 0xFF : index);
   }
   // The write stops at the image's end, so the disabled lists past it are never written.
-  rom_.WriteBytes(editOffset_, block.data(), block.size());
+  history_.Write("Edytuj wartości", editOffset_, block);
 }
 
 void TDEdit::keyPressEvent(QKeyEvent* event) {

@@ -20,6 +20,7 @@ class QPushButton;
 namespace vexil {
 
 class Interaction;
+class EditHistory;
 class RomImage;
 
 inline constexpr int kEditBytes = 16;
@@ -28,7 +29,8 @@ class TDEdit : public QDialog {
   Q_OBJECT
 
  public:
-  TDEdit(RomImage& rom, Interaction& interaction, QWidget* parent = nullptr);
+  // The bytes are read from the history's image and written through it.
+  TDEdit(EditHistory& history, Interaction& interaction, QWidget* parent = nullptr);
 
   // --- controls ------------------------------------------------------------------------------
   QGroupBox* EHEX = nullptr;
@@ -62,6 +64,7 @@ class TDEdit : public QDialog {
   // Makes list k's current item the one its text names, or none, keeping the text as typed.
   void FollowText(int k);
 
+  EditHistory& history_;
   RomImage& rom_;
   Interaction& interaction_;
   std::uint32_t editOffset_ = 0;

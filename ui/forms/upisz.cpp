@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/hex_text.h"
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "settings/settings.h"
 #include "table/codec.h"
@@ -44,10 +45,11 @@ void TPiszEdit::focusInEvent(QFocusEvent* event) {
   }
 }
 
-TFText::TFText(RomImage& rom, const Tab& tab, const Settings& settings, Interaction& interaction,
-               QWidget* parent)
+TFText::TFText(EditHistory& history, const Tab& tab, const Settings& settings,
+               Interaction& interaction, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      rom_(rom),
+      history_(history),
+      rom_(history.Image()),
       tab_(tab),
       settings_(settings),
       interaction_(interaction) {
@@ -104,7 +106,7 @@ void TFText::WstawTextDoRomu(const QString& text) {
     return;
   }
   const std::vector<std::uint8_t> bytes = EncodeTypedText(tab_, encoded);
-  const std::size_t written = rom_.WriteBytes(textOffset_, bytes.data(), bytes.size());
+  const std::size_t written = history_.Write("Edytuj tekst", textOffset_, bytes);
   writtenCount_ = written;
   accept();
 }

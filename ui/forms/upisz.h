@@ -16,6 +16,7 @@ class QKeyEvent;
 namespace vexil {
 
 class Interaction;
+class EditHistory;
 class RomImage;
 class TableTextValidator;
 struct Settings;
@@ -45,7 +46,8 @@ class TFText : public QDialog {
   // Sets a status panel's text; the strip writes panel 2 of the main window.
   using StatusSink = std::function<void(const QString& text)>;
 
-  TFText(RomImage& rom, const Tab& tab, const Settings& settings, Interaction& interaction,
+  // The text is written through `history`, which holds the image.
+  TFText(EditHistory& history, const Tab& tab, const Settings& settings, Interaction& interaction,
          QWidget* parent = nullptr);
 
   TPiszEdit* Pisz = nullptr;
@@ -76,6 +78,7 @@ class TFText : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  EditHistory& history_;
   RomImage& rom_;
   const Tab& tab_;
   const Settings& settings_;

@@ -1,6 +1,7 @@
 // Copy and paste inside the program: the selected hex cells are held as their texts in
 // CopyBuffer and written back at the cursor. The system clipboard is not used.
 
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "ui/main/form1.h"
@@ -25,9 +26,7 @@ void TForm1::KopiujjakoText1Click() {}  // shown, and does nothing
 void TForm1::Wklej1Click() {
   const std::uint64_t offset = CursorOffset();
   const std::vector<std::uint8_t> bytes = HexPairBytes(copyBuffer_);
-  if (offset < rom_.RomSize()) {
-    rom_.WriteBytes(static_cast<std::uint32_t>(offset), bytes.data(), bytes.size());
-  }
+  if (offset < rom_.RomSize()) history_.Write("Wklej", static_cast<std::uint32_t>(offset), bytes);
   RefillPage();
   SetStatus(0, QStringLiteral("Wklejono zaznaczenie"));
 }

@@ -2,6 +2,7 @@
 // file and the insert of such a file's first text line. The reading and writing are the core's.
 #include <QLabel>
 
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "tools/dump.h"
 #include "tools/insert.h"
@@ -60,7 +61,8 @@ void TForm1::Wklejzpliku1Click() {
   WaitGuard wait(*this);
   if (!openD_.Execute(interaction_)) return;
   PaintNow();
-  const InsertPlan plan = InsertFromFile(NativePath(openD_.FileName()), tab_, rom_);
+  const InsertPlan plan =
+      InsertFromFile(NativePath(openD_.FileName()), tab_, history_, "Wstaw z pliku");
   if (plan.result == InsertResult::NoImage) return;
   if (plan.result != InsertResult::Written) {
     ShowRefusal(QString::fromUtf8(InsertRefusal(plan, Language::Polish)));

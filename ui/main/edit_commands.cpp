@@ -1,6 +1,9 @@
 // Changing bytes: typing on the hex grid opens the text entry strip, "Hex'a..." the dialog that
-// edits 16 bytes.
+// edits 16 bytes; "&Cofnij" and "&Ponów" take the last change back and forth.
 
+#include <QShortcut>
+
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -37,6 +40,28 @@ void TForm1::HEXKeyPress(const QString& text) {
   // The bytes changed under the page: it is drawn again with the cursor past the text.
   model_.AfterWrite(static_cast<int>(strip.WrittenCount()));
   Refresh();
+}
+
+void TForm1::CofnijtCtrlZ1Click() {
+  ShowHistoryStep(history_.Undo(), QStringLiteral("Cofnięto: "));
+}
+
+void TForm1::PonowtCtrlY1Click() {
+  ShowHistoryStep(history_.Redo(), QStringLiteral("Ponowiono: "));
+}
+
+void TForm1::ShowHistoryStep(const std::optional<EditHistory::Shown>& shown, const QString& done) {
+  if (!shown) return;
+  model_.ShowBytes(shown->offset, shown->length);
+  RefillPage();
+  SetStatus(0, done + QString::fromStdString(shown->name));
+}
+
+void TForm1::UpdateHistoryItems() {
+  undoItem_->setEnabled(history_.CanUndo());
+  redoItem_->setEnabled(history_.CanRedo());
+  for (QShortcut* keeper : undoKeepers_) keeper->setEnabled(!undoItem_->isEnabled());
+  for (QShortcut* keeper : redoKeepers_) keeper->setEnabled(!redoItem_->isEnabled());
 }
 
 void TForm1::EdytujHex1Click() {

@@ -24,6 +24,7 @@ void TForm1::OpenRom(const QString& path) {
   // The page must not show bytes that are no longer held.
   model_.Close();
   Refresh();
+  history_.Clear();
   if (!romFreed_) rom_.FreeRom();
   romFreed_ = true;
   try {
@@ -72,6 +73,7 @@ void TForm1::AddRecent(const QString& path) {
 void TForm1::Button2Click() {
   fileOpen_ = false;
   tableLoaded_ = false;
+  history_.Clear();
   if (!romFreed_) rom_.FreeRom();
   romFreed_ = true;
   ClearBookmarkMenu();

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "settings/settings.h"
 #include "table/codec.h"
@@ -58,10 +59,12 @@ QString FileNamePart(const QString& path) {
   return QFileInfo(path).fileName();
 }
 
-TForm1::TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search, Settings& settings,
-               Interaction& interaction, std::filesystem::path settingsFile, QWidget* parent)
+TForm1::TForm1(EditHistory& history, Tab& tab, TableCodec& codec, SearchState& search,
+               Settings& settings, Interaction& interaction, std::filesystem::path settingsFile,
+               QWidget* parent)
     : QMainWindow(parent),
-      rom_(rom),
+      history_(history),
+      rom_(history.Image()),
       tab_(tab),
       codec_(codec),
       search_(search),
@@ -274,6 +277,7 @@ void TForm1::FormClose() {
   fileOpen_ = false;
   model_.Close();
   Refresh();
+  history_.Clear();
   if (!romFreed_) rom_.FreeRom();
 }
 

@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rom/edit_history.h"
 #include "tools/dump.h"
 #include "ui/main/digit_runs.h"
 #include "ui/main/hex_stamps.h"
@@ -50,6 +51,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QScrollBar;
+class QShortcut;
 
 namespace vexil {
 
@@ -89,7 +91,8 @@ class TForm1 : public QMainWindow {
  public:
   // The settings are read from `settingsFile` while the window is created and written to it when
   // it closes; with no path (the tests' windows) no settings file is used.
-  TForm1(RomImage& rom, Tab& tab, TableCodec& codec, SearchState& search, Settings& settings,
+  // Every change to the image's bytes is written through `history`, which holds the image.
+  TForm1(EditHistory& history, Tab& tab, TableCodec& codec, SearchState& search, Settings& settings,
          Interaction& interaction, std::filesystem::path settingsFile = {},
          QWidget* parent = nullptr);
   ~TForm1() override;
@@ -189,6 +192,9 @@ class TForm1 : public QMainWindow {
   void KopiujtCtrlC1Click();
   void KopiujjakoText1Click();
   void Wklej1Click();
+  // "&Cofnij" and "&Ponów": the last change to the image undone or redone, its bytes shown.
+  void CofnijtCtrlZ1Click();
+  void PonowtCtrlY1Click();
 
   // --- editing -----------------------------------------------------------------------------
   void HEXKeyPress(const QString& text);
@@ -298,6 +304,10 @@ class TForm1 : public QMainWindow {
   void ReadAheadStep();
   // The red mark's frame around the cursor byte's text, from the decoded row.
   void PlaceMark();
+  // The undo and redo items enabled as the history allows.
+  void UpdateHistoryItems();
+  // After an undo or a redo: the view on its bytes, selected, and panel 0 saying what was done.
+  void ShowHistoryStep(const std::optional<EditHistory::Shown>& shown, const QString& done);
   // The image row's bytes from firstCol up to endCol (as far as the image goes) as hex digits.
   std::string ImageRowHexText(int row, int firstCol, int endCol) const;
   // Those bytes decoded alone, as the mark measures the cells up to the cursor and its own.
@@ -325,6 +335,7 @@ class TForm1 : public QMainWindow {
   void FindFrom(std::uint32_t start, std::string_view text, bool hexMode);
   void StepRelativeHit(bool forward);
 
+  EditHistory& history_;
   RomImage& rom_;
   Tab& tab_;
   TableCodec& codec_;
@@ -381,6 +392,10 @@ class TForm1 : public QMainWindow {
   // One byte, as in the settings file: past 255 it comes round to 0.
   std::uint8_t recentSlot_ = 1;
   QMenu* bookmarkMenu_ = nullptr;
+  QAction* undoItem_ = nullptr;
+  QAction* redoItem_ = nullptr;
+  std::vector<QShortcut*> undoKeepers_;
+  std::vector<QShortcut*> redoKeepers_;
   std::array<QLabel*, 4> panels_{};
 };
 

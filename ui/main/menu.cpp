@@ -91,7 +91,21 @@ void TForm1::CreateMenu() {
   AddItem(plik, "Wyjcie1", QStringLiteral("&Wyjście"), none, &TForm1::Wyjcie1Click);
 
   QMenu* edycja = AddMenu(bar, "Edycja1", QStringLiteral("&Edycja"));
-  AddItem(edycja, "CofnijtCtrlZ1", QStringLiteral("&Cofnij"), Keys(Qt::CTRL | Qt::Key_Z), nullptr);
+  undoItem_ = AddItem(edycja, "CofnijtCtrlZ1", QStringLiteral("&Cofnij"),
+                      Keys(Qt::CTRL | Qt::Key_Z), &TForm1::CofnijtCtrlZ1Click);
+  redoItem_ = AddItem(edycja, "PonowtCtrlY1", QStringLiteral("&Ponów"), Keys(Qt::CTRL | Qt::Key_Y),
+                      &TForm1::PonowtCtrlY1Click);
+  redoItem_->setShortcuts({Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  // While an item is disabled its keys would reach the grid as typed control characters and open
+  // the text entry: these take them then.
+  for (const QKeySequence& keys : undoItem_->shortcuts()) {
+    undoKeepers_.push_back(new QShortcut(keys, this));
+  }
+  for (const QKeySequence& keys : redoItem_->shortcuts()) {
+    redoKeepers_.push_back(new QShortcut(keys, this));
+  }
+  history_.SetOnChange([this] { UpdateHistoryItems(); });
+  UpdateHistoryItems();
   edycja->addSeparator();
   AddItem(edycja, "KopiujtCtrlC1", QStringLiteral("&Kopiuj"), Keys(Qt::CTRL | Qt::Key_C),
           &TForm1::KopiujtCtrlC1Click);

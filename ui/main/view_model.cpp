@@ -137,6 +137,19 @@ bool ViewModel::JumpTo(std::uint64_t offset, int length) {
   return true;
 }
 
+bool ViewModel::ShowBytes(std::uint64_t offset, std::uint64_t length) {
+  if (offset >= size_) return false;
+  const int row = static_cast<int>(offset / kRowBytes);
+  MoveTop(row);
+  SetCursor({static_cast<int>(offset % kRowBytes), row - top_});
+  const std::uint64_t last =
+      std::min<std::uint64_t>(offset + std::max<std::uint64_t>(length, 1), size_) - 1;
+  PageCell end{static_cast<int>(last % kRowBytes), static_cast<int>(last / kRowBytes) - top_};
+  if (end.line >= rows_) end = {kRowBytes - 1, std::max(rows_ - 1, cursor_.line)};
+  SetSelection(end, cursor_);
+  return true;
+}
+
 void ViewModel::AfterWrite(int written) {
   const CursorPlace place = Layout().CursorAfterWrite({top_, cursor_.line, cursor_.col}, written);
   cursor_ = {place.col, place.row};

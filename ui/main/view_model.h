@@ -94,6 +94,11 @@ class ViewModel {
   // and `length` bytes from it selected (at least 1), in its line. False, and nothing changes, for
   // an offset at or past the image's end.
   bool JumpTo(std::uint64_t offset, int length);
+  // Shows `length` bytes from `offset` (at least 1) as JumpTo does, but selected over as many
+  // lines as they take: from the cursor on the first to the last byte's cell, or to the end of the
+  // page's last line when they run past it. The copy command takes the same bytes from such a
+  // selection. False, and nothing changes, for an offset at or past the image's end.
+  bool ShowBytes(std::uint64_t offset, std::uint64_t length);
   // `written` bytes were written at the cursor: it moves on past them (PageLayout's rules) with a
   // one-cell selection, the page following it when it leaves the page.
   void AfterWrite(int written);
