@@ -357,18 +357,23 @@ TEST_F(TForm1Paging, PagesBesideTheOneOnViewAreLaidOutWhileWaiting) {
       Qt::Key key;
       int rows;  // how far the page moves
     };
-    for (const Step step : {Step{Qt::Key_PageDown, PageRows()}, Step{Qt::Key_PageUp, -PageRows()},
-                            Step{Qt::Key_PageUp, -PageRows()}, Step{Qt::Key_Down, 0}}) {
-      const int top = Form().Model().TopRow();
+    // Page keys, a step past the last line, then moves within the page.
+    for (const Step step :
+         {Step{Qt::Key_PageDown, PageRows()}, Step{Qt::Key_PageUp, -PageRows()},
+          Step{Qt::Key_PageUp, -PageRows()}, Step{Qt::Key_Down, 1}, Step{Qt::Key_Up, 0},
+          Step{Qt::Key_Right, 0}, Step{Qt::Key_Right, 0}, Step{Qt::Key_Left, 0}}) {
       if (step.key == Qt::Key_Down) {
         // The cursor to the last line first, so that the step moves the page.
         while (Form().Model().Cursor().line < PageRows() - 1) QTest::keyClick(&Hex(), Qt::Key_Down);
         idle();
       }
+      const int top = Form().Model().TopRow();
+      const PageCell cursor = Form().Model().Cursor();
       const long long made = Form().TextLayouts().Made();
       QTest::keyClick(&Hex(), step.key);
-      const int moved = step.key == Qt::Key_Down ? 1 : step.rows;
+      const int moved = step.rows;
       ASSERT_EQ(Form().Model().TopRow(), top + moved) << height;
+      if (moved == 0) ASSERT_NE(Form().Model().Cursor(), cursor) << height << " key " << step.key;
       EXPECT_EQ(Form().TextLayouts().Made(), made) << "height " << height << ", key " << step.key;
       for (int line = 0; line < PageRows(); ++line) {
         const std::size_t at = static_cast<std::size_t>((top + moved + line) * 16);

@@ -360,11 +360,12 @@ class TForm1 : public QMainWindow {
   HexStamps hexStamps_;
   ShapedTexts textRuns_;
   QTimer readAhead_;
-  // The pages still to lay out, the one to take next last: the page's first row and the mark's
-  // texts on it.
+  // Where a key would take the view, still to lay out, the one to take next last: the first row of
+  // a page that is not the one on view, and the mark's cell.
   struct ReadAhead {
-    int top = 0;
-    std::vector<QString> marks;
+    std::optional<int> top;
+    int markRow = 0;
+    int markCol = 0;
   };
   std::vector<ReadAhead> readAheadPages_;
   std::vector<QString> readAheadTexts_;

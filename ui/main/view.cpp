@@ -149,19 +149,24 @@ void TForm1::StartReadAhead() {
     readAhead_.stop();
     return;
   }
-  // Where the keys that move the page would take it and the mark: the model says, on a copy.
-  // The previous page's rows go first in the list, so that the next page's, likelier wanted, are
-  // laid out first.
-  for (const ViewKey key : {ViewKey::PageUp, ViewKey::Up, ViewKey::PageDown, ViewKey::Down}) {
+  // Where the keys would take the page and the mark: the model says, on a copy. Taken from the
+  // list's end: the moves within the page first, then the next page, likelier wanted than the
+  // previous one.
+  for (const ViewKey key : {ViewKey::PageUp, ViewKey::Up, ViewKey::PageDown, ViewKey::Down,
+                            ViewKey::Left, ViewKey::Right}) {
     ViewModel after = model_;
     after.KeyDown(key, false, false);
-    if (after.TopRow() == model_.TopRow()) continue;
-    ReadAhead page{after.TopRow(), {}};
-    if (const std::optional<PageCell> cell = after.MarkCell()) {
-      const int row = after.TopRow() + cell->line;
-      page.marks = {MarkText(row, 0, cell->col), MarkText(row, cell->col, cell->col + 1)};
+    const std::optional<PageCell> cell = after.MarkCell();
+    if (!cell) continue;
+    const bool moved = after.TopRow() != model_.TopRow();
+    if (!moved && *cell == *model_.MarkCell()) continue;
+    ReadAhead landing{moved ? std::optional<int>(after.TopRow()) : std::nullopt,
+                      after.TopRow() + cell->line, cell->col};
+    if (moved) {
+      readAheadPages_.insert(readAheadPages_.begin(), landing);
+    } else {
+      readAheadPages_.push_back(landing);
     }
-    readAheadPages_.push_back(std::move(page));
   }
   // Once the page on view has been painted.
   if (!readAheadPages_.empty()) readAhead_.start(1);
@@ -169,10 +174,11 @@ void TForm1::StartReadAhead() {
 
 void TForm1::ReadAheadStep() {
   if (readAheadTexts_.empty() && !readAheadPages_.empty()) {
-    ReadAhead& page = readAheadPages_.back();
-    readAheadTexts_ = DecodePage(page.top);
-    for (QString& mark : page.marks) readAheadTexts_.push_back(std::move(mark));
+    const ReadAhead landing = readAheadPages_.back();
     readAheadPages_.pop_back();
+    if (landing.top) readAheadTexts_ = DecodePage(*landing.top);
+    readAheadTexts_.push_back(MarkText(landing.markRow, 0, landing.markCol));
+    readAheadTexts_.push_back(MarkText(landing.markRow, landing.markCol, landing.markCol + 1));
   }
   // A handful of rows at a time, so that a key that comes meanwhile waits for little.
   constexpr int kRowsPerStep = 4;
