@@ -11,6 +11,11 @@ std::size_t EditHistory::Write(std::string name, std::uint32_t offset,
                                std::span<const std::uint8_t> bytes) {
   if (offset >= rom_.RomSize() || bytes.empty()) return 0;
   const std::size_t n = std::min<std::size_t>(bytes.size(), rom_.RomSize() - offset);
+  // Bytes written over themselves change nothing: no step, and what could be redone stays.
+  if (std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
+                 rom_.RomData() + offset)) {
+    return n;
+  }
   Step step{std::move(name), offset,
             std::vector<std::uint8_t>(rom_.RomData() + offset, rom_.RomData() + offset + n)};
   rom_.WriteBytes(offset, bytes.data(), n);

@@ -41,7 +41,8 @@ class EditHistory {
   // --- commands ------------------------------------------------------------------------------
   // Writes as RomImage::WriteBytes does (the part past the image's end is dropped) and keeps the
   // bytes it overwrote as a step called `name`; the steps that could be redone are dropped. Gives
-  // the number of bytes written. A write of nothing is no step. A step larger than the limit
+  // the number of bytes written. A write of nothing, or of the bytes already there, is no step
+  // and drops nothing. A step larger than the limit
   // cannot be undone: the history is emptied then, as the older steps could no longer be undone
   // in order.
   std::size_t Write(std::string name, std::uint32_t offset, std::span<const std::uint8_t> bytes);

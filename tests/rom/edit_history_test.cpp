@@ -59,17 +59,24 @@ TEST_F(EditHistoryTest, RandomEditsUndosAndRedosLeaveTheImageAsTheModelSays) {
           const std::uint32_t offset = random() % (size + 4);
           std::vector<std::uint8_t> bytes(random() % 60);
           for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+          // Now and then the bytes already there, which make no step.
+          if (random() % 8 == 0 && offset < size) {
+            bytes.assign(model.states[model.at].begin() + offset,
+                         model.states[model.at].begin() +
+                             std::min<std::size_t>(offset + bytes.size(), size));
+          }
           const std::size_t n =
               offset >= size ? 0 : std::min<std::size_t>(bytes.size(), size - offset);
+          std::vector<std::uint8_t> next = model.states[model.at];
+          std::copy_n(bytes.begin(), n, next.begin() + offset);
           const int before = changes;
           ASSERT_EQ(history.Write("step " + std::to_string(op), offset, bytes), n) << where;
-          if (n == 0) {
+          if (next == model.states[model.at]) {
             EXPECT_EQ(changes, before) << where;
+            ASSERT_EQ(ImageOf(rom_), next) << where;
             continue;
           }
           EXPECT_EQ(changes, before + 1) << where;
-          std::vector<std::uint8_t> next = model.states[model.at];
-          std::copy_n(bytes.begin(), n, next.begin() + offset);
           model.states.resize(model.at + 1);
           model.sizes.resize(model.at + 1);
           model.names.resize(model.at + 1);
@@ -139,6 +146,10 @@ TEST_F(EditHistoryTest, UndoAndRedoSayWhatTheyChanged) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->name, "Wklej");
   EXPECT_EQ(rom_.RomData()[31], 'B');
+  EXPECT_TRUE(history.CanRedo());
+  // The bytes already there written again: no step, and the redo stays.
+  ASSERT_EQ(history.Write("Wklej", 31, std::vector<std::uint8_t>{'B'}), 1u);
+  EXPECT_EQ(history.UndoSteps(), 1u);
   EXPECT_TRUE(history.CanRedo());
   history.Write("Wstaw z pliku", 0, text);
   EXPECT_FALSE(history.CanRedo());

@@ -282,6 +282,8 @@ TEST_F(TForm1Undo, RandomRunsAgreeWithCopiesOfTheImage) {
     std::mt19937 random(static_cast<unsigned>(height));
     const std::uint32_t size = rom_.RomSize();
     auto push = [&](Bytes next, std::uint64_t offset, std::uint64_t length) {
+      // Bytes written over themselves make no step.
+      if (next == states[at]) return;
       states.resize(at + 1);
       ranges.resize(at + 1);
       states.push_back(std::move(next));
