@@ -22,6 +22,17 @@ seed=${VEXIL_X11_SEED:-$((7919 * ${window_height:-1}))}
 steps=${VEXIL_X11_STEPS:-240}
 # shellcheck source=session.sh
 source "$here/session.sh"
+# The operations done, the last of which a failure shows.
+: >"$work/ops.log"
+trace() { printf "%s\n" "$*" >>"$work/ops.log"; }
+eval "session_$(declare -f fail)"
+fail() {
+  if [ -s "$work/ops.log" ]; then
+    echo "--- the last operations:" >&2
+    tail -n 12 "$work/ops.log" >&2
+  fi
+  session_fail "$@"
+}
 
 size=8192
 # The random run stays above the last page of the largest window (60 rows), where the page's first
@@ -287,12 +298,15 @@ new_step() {
 }
 
 # The cursor to `target`: by the cursor keys when it is near (each Up and Down a row, Left and
-# Right a byte within it), else by "&Skocz do...". Either leaves the selection on its cell alone.
+# Right a byte within it), else by "&Skocz do...". Either leaves the selection on its cell alone:
+# the keys only when it already is, since Up in the first line and Down in the last scroll the page
+# under a selection that stays where it is on the grid.
 go_to() {
   local target=$1
   local rows_apart=$((target / 16 - cursor / 16))
   if [ "$cursor" -eq "$target" ] && [ "$single" -eq 1 ]; then return; fi
-  if [ "$cursor" -ne "$target" ] && [ "${rows_apart#-}" -le 4 ] && [ $((RANDOM % 3)) -ne 0 ]; then
+  if [ "$cursor" -ne "$target" ] && [ "$single" -eq 1 ] && [ "${rows_apart#-}" -le 4 ] &&
+    [ $((RANDOM % 3)) -ne 0 ]; then
     local keys=() n
     for ((n = rows_apart; n > 0; --n)); do keys+=(Down); done
     for ((n = rows_apart; n < 0; ++n)); do keys+=(Up); done
@@ -307,18 +321,21 @@ go_to() {
   cursor=$target single=1
 }
 
+# Both set a variable: $RANDOM in a command substitution is seeded afresh, which would make the
+# run differ from one time to the next.
 letters=(a b c d e f g h i j k l m n o p r s t u w y z)
 random_text() {
-  local n=$((RANDOM % 6 + 1)) text='' i
+  local n=$((RANDOM % 6 + 1)) i
+  text=''
   for ((i = 0; i < n; ++i)); do text+=${letters[RANDOM % ${#letters[@]}]}; done
-  printf '%s' "$text"
 }
-random_offset() { printf '%s' $(((RANDOM * 32768 + RANDOM) % body_end)); }
+random_offset() { offset=$(((RANDOM * 32768 + RANDOM) % body_end)); }
 
 op_text() {
   local offset text
-  offset=$(random_offset)
-  text=$(random_text)
+  random_offset
+  random_text
+  trace "$ops: type $text at $(title_hex "$offset")"
   go_to "$offset"
   type_text "$offset" "$text"
   new_step 'Edytuj tekst' "$offset" "$(text_hex "$text")"
@@ -328,9 +345,11 @@ op_text() {
 
 # Selected leftwards, so that the cursor stands on the first byte and the copy takes them all.
 op_copy() {
-  local first count
-  first=$(random_offset)
+  local first count offset
+  random_offset
+  first=$offset
   count=$((RANDOM % (16 - first % 16)))
+  trace "$ops: copy $((count + 1)) from $(title_hex "$first")"
   go_to $((first + count))
   if [ "$count" -gt 0 ]; then
     local keys=() n
@@ -345,7 +364,8 @@ op_copy() {
 
 op_paste() {
   local offset
-  offset=$(random_offset)
+  random_offset
+  trace "$ops: paste $buffer at $(title_hex "$offset")"
   go_to "$offset"
   xdotool key ctrl+v
   # An empty copy writes nothing, and is no step.
@@ -360,17 +380,19 @@ after_history_step() {
   local first=${step_at[index]} length=${step_len[index]}
   local text="$verb: ${step_name[index]}"
   cursor=$first single=$((length == 1))
-  if [ "$text" != "$panel_now" ] && [ $((RANDOM % 3)) -eq 0 ]; then
+  if [ "$text" != "$panel_now" ] && [ $((RANDOM % 4)) -eq 0 ]; then
     expect_panel "run with seed $seed, operation $ops ($verb of step $index)" "$text"
     checks=$((checks + 1))
   fi
   panel_now=$text
   if [ $((RANDOM % 2)) -eq 0 ]; then
+    trace "$ops: copy the selection"
     xdotool key ctrl+c
     buffer=$(file_hex "$(current)" "$first" "$length") buffer_known=1
     panel_now='Kopia zaznaczenia'
   fi
   if [ $((RANDOM % 4)) -eq 0 ]; then
+    trace "$ops: cursor and first row"
     strip_offset_is "run with seed $seed, operation $ops ($verb of step $index)" "$first"
     # Over a selection of more than one column the strip takes its text, emptying the copy.
     [ "$length" -eq 1 ] || buffer_known=0
@@ -383,6 +405,7 @@ after_history_step() {
 }
 
 op_undo() {
+  trace "$ops: undo at step $at of $last"
   xdotool key ctrl+z
   if [ "$at" -eq 0 ]; then return; fi
   local index=$at
@@ -391,6 +414,7 @@ op_undo() {
 }
 
 op_redo() {
+  trace "$ops: redo at step $at of $last"
   if [ $((RANDOM % 2)) -eq 0 ]; then xdotool key ctrl+y; else xdotool key ctrl+shift+z; fi
   if [ "$at" -eq "$last" ]; then return; fi
   at=$((at + 1)) redos=$((redos + 1))
@@ -398,6 +422,7 @@ op_redo() {
 }
 
 op_save() {
+  trace "$ops: save at step $at"
   save_as_expected "run with seed $seed, operation $ops (steps $at of $last)" "$rom" "$(current)"
   saves=$((saves + 1))
   panel_now='Plik Zapisany'
@@ -405,21 +430,27 @@ op_save() {
 
 started=$SECONDS
 for ((ops = 1; ops <= steps; ++ops)); do
+  [ $((ops % 25)) -ne 0 ] || op_save
+  # A redo is likelier while there is one: new steps would otherwise drop most of them.
+  if [ "$at" -lt "$last" ] && [ $((RANDOM % 3)) -eq 0 ]; then
+    op_redo
+    continue
+  fi
   pick=$((RANDOM % 20))
-  if [ "$pick" -lt 6 ]; then
+  if [ "$pick" -lt 5 ]; then
     op_text
-  elif [ "$pick" -lt 8 ]; then
+  elif [ "$pick" -lt 7 ]; then
     op_copy
-  elif [ "$pick" -lt 10 ] && [ "$buffer_known" -eq 1 ]; then
+  elif [ "$pick" -lt 9 ] && [ "$buffer_known" -eq 1 ]; then
     op_paste
-  elif [ "$pick" -lt 15 ]; then
+  elif [ "$pick" -lt 13 ]; then
     op_undo
   elif [ "$pick" -lt 19 ]; then
-    op_redo
+    # Redone while there is something to redo; else now and then a redo that must do nothing.
+    if [ "$at" -lt "$last" ] || [ $((RANDOM % 3)) -eq 0 ]; then op_redo; else op_text; fi
   else
     op_save
   fi
-  [ $((ops % 25)) -ne 0 ] || op_save
 done
 
 # --- every step undone gives the original image back; then only the redo is enabled ------------
