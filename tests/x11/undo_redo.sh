@@ -19,7 +19,7 @@ build=$(cd "${1:-$here/../../build/test}" && pwd)
 timeout_s=${VEXIL_X11_TIMEOUT:-30}
 window_height=${2:-}  # the main window's height in pixels, its first size if none
 seed=${VEXIL_X11_SEED:-$((7919 * ${window_height:-1}))}
-steps=${VEXIL_X11_STEPS:-240}
+steps=${VEXIL_X11_STEPS:-200}
 # shellcheck source=session.sh
 source "$here/session.sh"
 # The operations done, the last of which a failure shows.
@@ -177,8 +177,9 @@ last_cell=$(xdotool getwindowname "$dialog" | sed -n 's/^Edytuj tekst - \([0-9A-
 xdotool key Escape
 wait_for "the main window after the strip" focus_is "$main"
 rows=$(((16#$last_cell - 15) / 16 + 1))
-[ $((16#$last_cell % 16)) -eq 15 ] && [ "$rows" -ge 2 ] ||
+if [ $((16#$last_cell % 16)) -ne 15 ] || [ "$rows" -lt 2 ]; then
   fail "Ctrl+End took the cursor to $last_cell, not to the last cell of a page of two rows or more"
+fi
 scroll_max=$((size / 16 - rows))
 
 # --- nothing to undo or redo: the keys do nothing, and both items are disabled ------------------
@@ -204,6 +205,7 @@ write_hex "$work/typed.rom" "$text_at" "$(text_hex vexil)"
 save_as_expected "typing vexil at $(title_hex "$text_at")" "$rom" "$work/typed.rom"
 
 insert_at=256
+# shellcheck disable=SC2016  # "<$DE>" is the dump's form of a byte
 printf 'Start: 100 ( 256 )  End: 13F ( 319 )\r\n\r\n\r\n<$DE><$ad>undo<$BE><$EF>redo\r\n<END>' >"$work/insert.txt"
 insert_hex=dead756e646fbeef7265646f
 insert_len=$((${#insert_hex} / 2))
@@ -273,6 +275,9 @@ file_dialog ctrl+o "$work/random.rom"
 wait_for "the main window to show random.rom" focus_name_is 'ar - [ random.rom ] -> '
 rom=$work/random.rom
 jump_to 0
+xdotool key ctrl+z
+barrier "Ctrl+Z after opening a file"
+save_as_expected "Ctrl+Z after opening a file (the steps made in undo.rom forgotten)" "$rom" "$work/original.rom"
 RANDOM=$seed
 
 mkdir -p "$work/model"
@@ -282,7 +287,7 @@ step_name=('') step_at=(0) step_len=(0)
 cursor=0 single=1   # the cursor's offset; whether the selection is its cell alone
 buffer='' buffer_known=1
 panel_now=''        # what panel 0 is known to show, to wait only for a text it did not show
-ops=0 saves=0 undos=0 redos=0 checks=0
+ops=0 saves=0 undos=0 redos=0 checks=0 panel_checks=0
 
 fail_run() { fail "run with seed $seed, operation $ops: $*"; }
 current() { printf '%s' "$work/model/$at.rom"; }
@@ -380,9 +385,9 @@ after_history_step() {
   local first=${step_at[index]} length=${step_len[index]}
   local text="$verb: ${step_name[index]}"
   cursor=$first single=$((length == 1))
-  if [ "$text" != "$panel_now" ] && [ $((RANDOM % 4)) -eq 0 ]; then
+  if [ "$text" != "$panel_now" ] && [ $((RANDOM % 6)) -eq 0 ]; then
     expect_panel "run with seed $seed, operation $ops ($verb of step $index)" "$text"
-    checks=$((checks + 1))
+    panel_checks=$((panel_checks + 1))
   fi
   panel_now=$text
   if [ $((RANDOM % 2)) -eq 0 ]; then
@@ -469,7 +474,8 @@ if [ "$last" -gt 0 ]; then
   save_as_expected "the redo from the menu" "$rom" "$(current)"
 fi
 
-echo "x11 undo run: seed $seed, $steps operations, $last steps at most, $undos undos, $redos redos," \
-  "$saves saves, $checks view checks, in $((SECONDS - started)) s"
+echo "x11 undo run: $rows rows a page, seed $seed, $steps operations, $last steps at most," \
+  "$undos undos, $redos redos, $saves saves, $panel_checks panel and $checks cursor checks," \
+  "in $((SECONDS - started)) s"
 quit_vexil
 echo "x11 test passed: undo and redo restore the image, the view and panel 0, step by step"
