@@ -292,9 +292,11 @@ ops=0 saves=0 undos=0 redos=0 checks=0 panel_checks=0
 fail_run() { fail "run with seed $seed, operation $ops: $*"; }
 current() { printf '%s' "$work/model/$at.rom"; }
 
-# A new step from the current copy: the ones ahead of it are dropped.
+# A new step from the current copy: the ones ahead of it are dropped. Bytes written over themselves
+# change nothing and are no step: what could be redone stays.
 new_step() {
   local name=$1 offset=$2 hex=$3
+  [ "$(file_hex "$(current)" "$offset" $((${#hex} / 2)))" != "$hex" ] || return 0
   local next=$((at + 1))
   cp "$(current)" "$work/model/$next.rom"
   write_hex "$work/model/$next.rom" "$offset" "$hex"
