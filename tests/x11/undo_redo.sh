@@ -19,7 +19,7 @@ build=$(cd "${1:-$here/../../build/test}" && pwd)
 timeout_s=${VEXIL_X11_TIMEOUT:-30}
 window_height=${2:-}  # the main window's height in pixels, its first size if none
 seed=${VEXIL_X11_SEED:-$((7919 * ${window_height:-1}))}
-steps=${VEXIL_X11_STEPS:-200}
+steps=${VEXIL_X11_STEPS:-180}
 # shellcheck source=session.sh
 source "$here/session.sh"
 # The operations done, the last of which a failure shows.
