@@ -29,7 +29,9 @@ namespace {
 // Panel 0 as the main window lays out its status bar, in the window's font.
 constexpr int kPanelWidth = 150;
 constexpr int kPanelHeight = 14;
-QFont WindowFont() { return vexil::NamedFont(QStringLiteral("MS Sans Serif"), 11); }
+QFont WindowFont() {
+  return vexil::NamedFont(QStringLiteral("MS Sans Serif"), 11);
+}
 // The status bar is at the bottom: only that band is searched.
 constexpr int kBand = 40;
 // The grab goes through the X server's 24-bit visual, which may round a grey level.
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
   QStringList args = QApplication::arguments();
   args.removeFirst();
   QString saveFolder;
-  if (const qsizetype at = args.indexOf(QStringLiteral("--save")); at >= 0 && at + 1 < args.size()) {
+  if (const qsizetype at = args.indexOf(QStringLiteral("--save"));
+      at >= 0 && at + 1 < args.size()) {
     saveFolder = args.at(at + 1);
     args.remove(at, 2);
   }
@@ -103,10 +106,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString text = args.at(1);
-  const QImage screen = QGuiApplication::primaryScreen()
-                            ->grabWindow(window)
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+  const QImage screen =
+      QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
+          QImage::Format_RGB32);
   if (screen.isNull()) {
     Say(QStringLiteral("could not grab window %1").arg(args.first()));
     return 1;
