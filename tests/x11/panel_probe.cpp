@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tests/x11/pixel_match.h"
 #include "widgets/fonts.h"
 
 namespace {
@@ -34,8 +35,6 @@ QFont WindowFont() {
 }
 // The status bar is at the bottom: only that band is searched.
 constexpr int kBand = 40;
-// The grab goes through the X server's 24-bit visual, which may round a grey level.
-constexpr int kChannelTolerance = 8;
 
 void Say(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toUtf8().constData());
@@ -48,43 +47,6 @@ QImage DrawnPanel(const QString& text) {
   label->setFixedSize(kPanelWidth, kPanelHeight);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   return label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-bool Near(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) <= kChannelTolerance &&
-         std::abs(qGreen(a) - qGreen(b)) <= kChannelTolerance &&
-         std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
-}
-
-int DifferencesAt(const QImage& screen, const QImage& panel, int left, int top, int limit) {
-  int differences = 0;
-  for (int y = 0; y < panel.height(); ++y) {
-    const auto* want = reinterpret_cast<const QRgb*>(panel.constScanLine(y));
-    const auto* have = reinterpret_cast<const QRgb*>(screen.constScanLine(top + y)) + left;
-    for (int x = 0; x < panel.width(); ++x) {
-      if (!Near(want[x], have[x]) && ++differences >= limit) return differences;
-    }
-  }
-  return differences;
-}
-
-struct Placement {
-  QPoint at;
-  int differences = 0;
-};
-
-std::optional<Placement> Closest(const QImage& screen, const QImage& panel) {
-  std::optional<Placement> best;
-  const int firstTop = std::max(0, screen.height() - kBand);
-  for (int top = firstTop; top + panel.height() <= screen.height(); ++top) {
-    for (int left = 0; left + panel.width() <= screen.width(); ++left) {
-      const int limit = best ? best->differences : panel.width() * panel.height() + 1;
-      const int differences = DifferencesAt(screen, panel, left, top, limit);
-      if (differences < limit) best = Placement{QPoint(left, top), differences};
-      if (best && best->differences == 0) return best;
-    }
-  }
-  return best;
 }
 
 }  // namespace
@@ -114,7 +76,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QImage panel = DrawnPanel(text);
-  const std::optional<Placement> closest = Closest(screen, panel);
+  const std::optional<vexil::x11::Placement> closest =
+      vexil::x11::Closest(screen, panel, std::max(0, screen.height() - kBand));
   if (!saveFolder.isEmpty()) {
     screen.save(saveFolder + QStringLiteral("/panel-grabbed.png"));
     panel.save(saveFolder + QStringLiteral("/panel-expected.png"));

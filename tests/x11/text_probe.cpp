@@ -27,16 +27,16 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tests/x11/pixel_match.h"
 #include "widgets/fonts.h"
 
 namespace {
 
 // The text column's font and row height, as the main window sets them up.
 using vexil::TextColumnFont;
+using vexil::x11::Closest;
+using vexil::x11::Placement;
 constexpr int kRowHeight = 18;
-// Channels further apart than this count as a different pixel: the grab goes through the X
-// server's 24-bit visual, which may round a grey level of the antialiased edges.
-constexpr int kChannelTolerance = 8;
 
 void Say(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toUtf8().constData());
@@ -104,44 +104,6 @@ QImage DrawnCell(const QString& text, Drawing drawing) {
     }
   }
   return ink.isNull() ? QImage() : image.copy(ink);
-}
-
-bool Near(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) <= kChannelTolerance &&
-         std::abs(qGreen(a) - qGreen(b)) <= kChannelTolerance &&
-         std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
-}
-
-// The pixels that differ with the cell's top left at (left, top), counted up to `limit`.
-int DifferencesAt(const QImage& screen, const QImage& cell, int left, int top, int limit) {
-  int differences = 0;
-  for (int y = 0; y < cell.height(); ++y) {
-    const auto* want = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
-    const auto* have = reinterpret_cast<const QRgb*>(screen.constScanLine(top + y)) + left;
-    for (int x = 0; x < cell.width(); ++x) {
-      if (!Near(want[x], have[x]) && ++differences >= limit) return differences;
-    }
-  }
-  return differences;
-}
-
-struct Placement {
-  QPoint at;
-  int differences = 0;
-};
-
-// The place where the cell differs least from the screen, searched until an exact match.
-std::optional<Placement> Closest(const QImage& screen, const QImage& cell) {
-  std::optional<Placement> best;
-  for (int top = 0; top + cell.height() <= screen.height(); ++top) {
-    for (int left = 0; left + cell.width() <= screen.width(); ++left) {
-      const int limit = best ? best->differences : cell.width() * cell.height() + 1;
-      const int differences = DifferencesAt(screen, cell, left, top, limit);
-      if (differences < limit) best = Placement{QPoint(left, top), differences};
-      if (best && best->differences == 0) return best;
-    }
-  }
-  return best;
 }
 
 int RunFind(const QStringList& args) {
