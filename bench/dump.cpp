@@ -23,6 +23,7 @@
 #include "bench/support/collector.h"
 #include "bench/support/rom_fixtures.h"
 #include "platform/files.h"
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -150,8 +151,11 @@ void InsertFile(benchmark::State& state) {
   Fixture& f = TheFixture();
   std::size_t written = 0;
   vexil::InsertResult result = vexil::InsertResult::NoImage;
+  // As the window inserts: through the undo history.
+  vexil::EditHistory history(f.rom);
   for (auto _ : state) {
-    const vexil::InsertPlan plan = vexil::InsertFromFile(f.insertFile, f.insertTab, f.rom);
+    const vexil::InsertPlan plan =
+        vexil::InsertFromFile(f.insertFile, f.insertTab, history, "Wstaw z pliku");
     written = plan.bytes.size();
     result = plan.result;
   }

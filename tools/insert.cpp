@@ -341,15 +341,6 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
   plan.result = InsertResult::Written;
   return plan;
 }
-InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, RomImage& rom) {
-  if (path.empty() || rom.Empty()) return {};
-  InsertPlan plan = PlanInsert(tab, ReadWholeFile(path), rom.RomSize());
-  if (plan.result == InsertResult::Written) {
-    rom.WriteBytes(plan.start, plan.bytes.data(), plan.bytes.size());
-  }
-  return plan;
-}
-
 InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, EditHistory& history,
                           std::string step) {
   const RomImage& rom = history.Image();

@@ -35,7 +35,6 @@
 namespace vexil {
 
 class EditHistory;
-class RomImage;
 struct Tab;
 
 // The start offset in a header: the text from two characters after the first "(" at or after its
@@ -123,8 +122,7 @@ InsertPlan PlanInsert(const Tab& tab, std::string_view content, std::uint32_t ro
 // Reads the file and writes its bytes into the image when the plan allows it. Nothing happens for
 // an empty path or when no image is held. A file that cannot be read raises EInOutError, a header
 // number that is not a whole number EConvertError; neither writes anything.
-InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, RomImage& rom);
-// The same, written through `history` (into its image) as one step called `step`.
+// The bytes are written through `history`, into its image, as one step called `step`.
 InsertPlan InsertFromFile(const std::filesystem::path& path, const Tab& tab, EditHistory& history,
                           std::string step);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -121,7 +122,9 @@ TEST_P(GoldenDump, InsertEqualsTheWindowsInsert) {
   ASSERT_TRUE(window.LoadRom(scratch_ / "window.bin"));
   Tab tab;
   LoadTable(tab, golden_ / "table.tbl");
-  ASSERT_EQ(InsertFromFile(golden_ / "expected.txt", tab, window).result, InsertResult::Written);
+  EditHistory history(window);
+  ASSERT_EQ(InsertFromFile(golden_ / "expected.txt", tab, history, "Wstaw z pliku").result,
+            InsertResult::Written);
   const std::string windowBytes(window.RomData(), window.RomData() + window.RomSize());
   EXPECT_EQ(ReadFile(scratch_ / "cli.bin"), windowBytes);
   EXPECT_EQ(windowBytes, ReadFile(golden_ / "rom.bin"));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "rom/edit_history.h"
 #include "rom/rom_image.h"
 #include "table/codec.h"
 #include "table/tab.h"
@@ -54,7 +55,8 @@ TEST_P(DumpGolden, InsertGivesTheFirstBlockBack) {
   const Bytes original = ImageBytes(rom_);
   const std::size_t blockEnd = std::min<std::size_t>(start_ + kDumpBlockSize, original.size());
   for (std::size_t i = start_; i < blockEnd; ++i) rom_.RomData()[i] ^= 0xA5;
-  const InsertPlan plan = InsertFromFile(folder_ / "expected.txt", tab_, rom_);
+  EditHistory history(rom_);
+  const InsertPlan plan = InsertFromFile(folder_ / "expected.txt", tab_, history, "Wstaw z pliku");
   ASSERT_EQ(plan.result, InsertResult::Written);
   EXPECT_EQ(plan.bytes.size(), blockEnd - start_);
   EXPECT_EQ(ImageBytes(rom_), original);

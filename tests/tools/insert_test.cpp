@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "rom/edit_history.h"
 #include "table/codec.h"
 #include "tests/tools/tool_support.h"
 #include "tools/dump.h"
@@ -453,16 +454,20 @@ class InsertFromFileTest : public ::testing::Test {
     WriteFile(file, content);
     return file;
   }
+  InsertPlan Insert(const std::filesystem::path& file) {
+    return InsertFromFile(file, tab_, history_, "Wstaw z pliku");
+  }
 
   TempFolder folder_;
   RomImage rom_;
+  EditHistory history_{rom_};
   Bytes image_;
   Tab tab_ = MakeTab({{1, "61", "a"}, {2, "80|$81", "th"}});
 };
 
 TEST_F(InsertFromFileTest, WritesTheFirstTextLineAtTheStart) {
   const auto file = Dump(DumpFile(kHeader, "<$41><$42><END>") + "\r\nsecond block\r\n<END>");
-  const InsertPlan plan = InsertFromFile(file, tab_, rom_);
+  const InsertPlan plan = Insert(file);
   EXPECT_EQ(plan.result, InsertResult::Written);
   Bytes expected = image_;
   expected[4096] = 0x41;
@@ -472,7 +477,7 @@ TEST_F(InsertFromFileTest, WritesTheFirstTextLineAtTheStart) {
 
 TEST_F(InsertFromFileTest, OnlyTheFirstBlockOfSeveral) {
   const auto file = Dump("Start: 0 ( 0 )  End: 27F ( 639 )\r\n\r\n\r\na<#th>a\r\naaaa\r\n<END>");
-  EXPECT_EQ(InsertFromFile(file, tab_, rom_).result, InsertResult::Written);
+  EXPECT_EQ(Insert(file).result, InsertResult::Written);
   Bytes expected = image_;
   const Bytes written = {0x61, 0x80, 0x81, 0x61};
   std::copy(written.begin(), written.end(), expected.begin());
@@ -482,28 +487,28 @@ TEST_F(InsertFromFileTest, OnlyTheFirstBlockOfSeveral) {
 TEST_F(InsertFromFileTest, RefusedOrFailedWritesNothing) {
   // The image ends at 4352.
   const std::string pastEnd = DumpFile("Start: 10FE ( 4350 )  End: 10FF ( 4351 )", "aaa");
-  EXPECT_EQ(InsertFromFile(Dump(pastEnd), tab_, rom_).result, InsertResult::PastEnd);
+  EXPECT_EQ(Insert(Dump(pastEnd)).result, InsertResult::PastEnd);
   const std::string pastRange =
       DumpFile("Start: 0 ( 0 )  End: F ( 15 )", std::string(320, 'a') + "<#th>");
-  EXPECT_EQ(InsertFromFile(Dump(pastRange), tab_, rom_).result, InsertResult::PastRange);
+  EXPECT_EQ(Insert(Dump(pastRange)).result, InsertResult::PastRange);
   // The mistake at the end of a long line: nothing before it is written either.
   const std::string unencodable = DumpFile("Start: 0 ( 0 )  End: F ( 15 )", "aaaaaaa<#the>");
-  EXPECT_EQ(InsertFromFile(Dump(unencodable), tab_, rom_).result, InsertResult::Unencodable);
-  EXPECT_EQ(InsertFromFile(Dump(DumpFile("no offset", "a")), tab_, rom_).result,
-            InsertResult::NoStartOffset);
-  EXPECT_EQ(InsertFromFile(Dump(DumpFile("Start: 0 ( 0 )", "a")), tab_, rom_).result,
-            InsertResult::NoEndOffset);
-  EXPECT_THROW(InsertFromFile(Dump(DumpFile("Start: 0 ( x1 )", "a")), tab_, rom_), EConvertError);
-  EXPECT_EQ(InOutErrorOf([&] { InsertFromFile(folder_ / "missing.txt", tab_, rom_); }), ENOENT);
-  EXPECT_EQ(InOutErrorOf([&] { InsertFromFile(folder_.Path(), tab_, rom_); }), EISDIR);
+  EXPECT_EQ(Insert(Dump(unencodable)).result, InsertResult::Unencodable);
+  EXPECT_EQ(Insert(Dump(DumpFile("no offset", "a"))).result, InsertResult::NoStartOffset);
+  EXPECT_EQ(Insert(Dump(DumpFile("Start: 0 ( 0 )", "a"))).result, InsertResult::NoEndOffset);
+  EXPECT_THROW(Insert(Dump(DumpFile("Start: 0 ( x1 )", "a"))), EConvertError);
+  EXPECT_EQ(InOutErrorOf([&] { Insert(folder_ / "missing.txt"); }), ENOENT);
+  EXPECT_EQ(InOutErrorOf([&] { Insert(folder_.Path()); }), EISDIR);
   EXPECT_EQ(ImageBytes(rom_), image_);
 }
 
 TEST_F(InsertFromFileTest, NothingWithoutPathOrImage) {
-  EXPECT_EQ(InsertFromFile({}, tab_, rom_).result, InsertResult::NoImage);
+  EXPECT_EQ(Insert({}).result, InsertResult::NoImage);
   RomImage none;
+  EditHistory noHistory(none);
   // Not even read: a missing file raises nothing.
-  EXPECT_EQ(InsertFromFile(folder_ / "missing.txt", tab_, none).result, InsertResult::NoImage);
+  EXPECT_EQ(InsertFromFile(folder_ / "missing.txt", tab_, noHistory, "Wstaw z pliku").result,
+            InsertResult::NoImage);
   EXPECT_EQ(ImageBytes(rom_), image_);
 }
 

@@ -79,7 +79,8 @@ TForm1::TForm1(EditHistory& history, Tab& tab, TableCodec& codec, SearchState& s
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The history outlives the window: it must not call back into it.
+TForm1::~TForm1() { history_.SetOnChange({}); }
 
 void TForm1::CreateControls() {
   setGeometry(240, 228, 578, 374);

@@ -367,7 +367,7 @@ class TForm1 : public QMainWindow {
     int markRow = 0;
     int markCol = 0;
   };
-  std::vector<ReadAhead> readAheadPages_;
+  std::vector<ReadAhead> readAheadLandings_;
   std::vector<QString> readAheadTexts_;
   DigitRuns addressRuns_;
   Forms forms_;

@@ -144,7 +144,7 @@ std::vector<QString> TForm1::DecodePage(int top) {
 
 void TForm1::StartReadAhead() {
   readAheadTexts_.clear();
-  readAheadPages_.clear();
+  readAheadLandings_.clear();
   if (!model_.IsOpen()) {
     readAhead_.stop();
     return;
@@ -163,19 +163,19 @@ void TForm1::StartReadAhead() {
     ReadAhead landing{moved ? std::optional<int>(after.TopRow()) : std::nullopt,
                       after.TopRow() + cell->line, cell->col};
     if (moved) {
-      readAheadPages_.insert(readAheadPages_.begin(), landing);
+      readAheadLandings_.insert(readAheadLandings_.begin(), landing);
     } else {
-      readAheadPages_.push_back(landing);
+      readAheadLandings_.push_back(landing);
     }
   }
   // Once the page on view has been painted.
-  if (!readAheadPages_.empty()) readAhead_.start(1);
+  if (!readAheadLandings_.empty()) readAhead_.start(1);
 }
 
 void TForm1::ReadAheadStep() {
-  if (readAheadTexts_.empty() && !readAheadPages_.empty()) {
-    const ReadAhead landing = readAheadPages_.back();
-    readAheadPages_.pop_back();
+  if (readAheadTexts_.empty() && !readAheadLandings_.empty()) {
+    const ReadAhead landing = readAheadLandings_.back();
+    readAheadLandings_.pop_back();
     if (landing.top) readAheadTexts_ = DecodePage(*landing.top);
     readAheadTexts_.push_back(MarkText(landing.markRow, 0, landing.markCol));
     readAheadTexts_.push_back(MarkText(landing.markRow, landing.markCol, landing.markCol + 1));
@@ -186,7 +186,7 @@ void TForm1::ReadAheadStep() {
     TextWidth(readAheadTexts_.back());
     readAheadTexts_.pop_back();
   }
-  if (readAheadTexts_.empty() && readAheadPages_.empty()) return;
+  if (readAheadTexts_.empty() && readAheadLandings_.empty()) return;
   readAhead_.start(0);
 }
 
