@@ -2,9 +2,11 @@
 #include <QImage>
 #include <QScrollBar>
 
+#include <functional>
 #include <random>
 
 #include "table/table_file.h"
+#include "tests/support/real_tables.h"
 #include "tests/ui/form1_fixture.h"
 #include "tests/widgets/support/grid_input.h"
 #include "ui/main/page_layout.h"
@@ -339,51 +341,88 @@ TEST_F(TForm1Paging, HexCellsShowTheSelectionAndTheirDigits) {
 // Waiting for keys, the window lays out the pages before and after the one on view: a Page Down,
 // a Page Up or a step then finds every new row laid out, at any page height. The rows it shows are
 // those of the image all the same.
-TEST_F(TForm1Paging, PagesBesideTheOneOnViewAreLaidOutWhileWaiting) {
+class TForm1ReadAhead : public Form1Fixture {
+ protected:
+  void Idle() {
+    for (int i = 0; i < 1000 && Form().ReadingAhead(); ++i) QTest::qWait(1);
+    ASSERT_FALSE(Form().ReadingAhead());
+  }
+
+  // Page keys, a step past the last line, then moves within the page, at many heights: none lays
+  // out a text. `rowShown` checks a line of the page after each key, when given.
+  void LaysOutNothingNewOnAnyKey(const std::function<void(int line, int row)>& rowShown) {
+    for (const int height : {200, 237, 374, 451, 777}) {
+      Form().resize(Form().width(), height);
+      Settle();
+      Form().Scroll->setValue(100);
+      Idle();
+      struct Step {
+        Qt::Key key;
+        int rows;  // how far the page moves
+      };
+      for (const Step step :
+           {Step{Qt::Key_PageDown, PageRows()}, Step{Qt::Key_PageUp, -PageRows()},
+            Step{Qt::Key_PageUp, -PageRows()}, Step{Qt::Key_Down, 1}, Step{Qt::Key_Up, 0},
+            Step{Qt::Key_Right, 0}, Step{Qt::Key_Right, 0}, Step{Qt::Key_Left, 0}}) {
+        if (step.key == Qt::Key_Down) {
+          // The cursor to the last line first, so that the step moves the page.
+          while (Form().Model().Cursor().line < PageRows() - 1) {
+            QTest::keyClick(&Hex(), Qt::Key_Down);
+          }
+          Idle();
+        }
+        const int top = Form().Model().TopRow();
+        const PageCell cursor = Form().Model().Cursor();
+        const long long made = Form().TextLayouts().Made();
+        QTest::keyClick(&Hex(), step.key);
+        ASSERT_EQ(Form().Model().TopRow(), top + step.rows) << height;
+        if (step.rows == 0) {
+          ASSERT_NE(Form().Model().Cursor(), cursor) << height << " key " << step.key;
+        }
+        EXPECT_EQ(Form().TextLayouts().Made(), made) << "height " << height << ", key " << step.key;
+        if (rowShown) {
+          for (int line = 0; line < PageRows(); ++line) rowShown(line, top + step.rows + line);
+        }
+        Idle();
+      }
+    }
+  }
+};
+
+// Waiting for keys, the window lays out the pages before and after the one on view and the mark
+// where a key would take it: any key then finds its new rows laid out. The rows it shows are those
+// of the image all the same.
+TEST_F(TForm1ReadAhead, AnyKeyFindsItsRowsLaidOut) {
   std::mt19937 random(7);
   std::vector<std::uint8_t> bytes(0x8000);
   for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(0x21 + random() % 94);
   Open(WriteRom(QStringLiteral("rom.bin"), bytes));
-  auto idle = [this] {
-    for (int i = 0; i < 1000 && Form().ReadingAhead(); ++i) QTest::qWait(1);
-    ASSERT_FALSE(Form().ReadingAhead());
-  };
-  for (const int height : {200, 237, 374, 451, 777}) {
-    Form().resize(Form().width(), height);
-    Settle();
-    Form().Scroll->setValue(100);
-    idle();
-    struct Step {
-      Qt::Key key;
-      int rows;  // how far the page moves
-    };
-    // Page keys, a step past the last line, then moves within the page.
-    for (const Step step :
-         {Step{Qt::Key_PageDown, PageRows()}, Step{Qt::Key_PageUp, -PageRows()},
-          Step{Qt::Key_PageUp, -PageRows()}, Step{Qt::Key_Down, 1}, Step{Qt::Key_Up, 0},
-          Step{Qt::Key_Right, 0}, Step{Qt::Key_Right, 0}, Step{Qt::Key_Left, 0}}) {
-      if (step.key == Qt::Key_Down) {
-        // The cursor to the last line first, so that the step moves the page.
-        while (Form().Model().Cursor().line < PageRows() - 1) QTest::keyClick(&Hex(), Qt::Key_Down);
-        idle();
-      }
-      const int top = Form().Model().TopRow();
-      const PageCell cursor = Form().Model().Cursor();
-      const long long made = Form().TextLayouts().Made();
-      QTest::keyClick(&Hex(), step.key);
-      const int moved = step.rows;
-      ASSERT_EQ(Form().Model().TopRow(), top + moved) << height;
-      if (moved == 0) ASSERT_NE(Form().Model().Cursor(), cursor) << height << " key " << step.key;
-      EXPECT_EQ(Form().TextLayouts().Made(), made) << "height " << height << ", key " << step.key;
-      for (int line = 0; line < PageRows(); ++line) {
-        const std::size_t at = static_cast<std::size_t>((top + moved + line) * 16);
-        ASSERT_EQ(Text().Cell(0, line).toLatin1(),
-                  QByteArray(reinterpret_cast<const char*>(bytes.data()) + at, 16))
-            << height << " line " << line;
-      }
-      idle();
+  LaysOutNothingNewOnAnyKey([&](int line, int row) {
+    ASSERT_EQ(Text().Cell(0, line).toLatin1(),
+              QByteArray(reinterpret_cast<const char*>(bytes.data()) + row * 16, 16))
+        << "line " << line;
+  });
+}
+
+// The same with a Japanese game's UTF-8 table of 7,037 entries, keys partly in lowercase, over a
+// script of two-byte kanji and one-byte kana: the kanji come from fallback fonts.
+TEST_F(TForm1ReadAhead, AnyKeyFindsItsRowsLaidOutWithAJapaneseTable) {
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> bytes(0x8000);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    if (random() % 4 == 0) {
+      bytes[i] = static_cast<std::uint8_t>(0xA1 + random() % 63);  // half-width katakana
+      bytes[i + 1] = static_cast<std::uint8_t>(0x21 + random() % 94);
+    } else {
+      bytes[i] = static_cast<std::uint8_t>(0x81 + random() % 31);  // a kanji's lead byte
+      bytes[i + 1] = static_cast<std::uint8_t>(0x40 + random() % 63);
     }
   }
+  WriteFile(QStringLiteral("game.tbl"), fixtures::JapaneseTable().FileText());
+  Open(WriteRom(QStringLiteral("game.gb"), bytes));
+  ASSERT_TRUE(Form().TableLoaded());
+  ASSERT_EQ(tab_.Encoding, TextEncoding::Utf8);
+  LaysOutNothingNewOnAnyKey({});
 }
 
 }  // namespace
