@@ -80,7 +80,9 @@ TForm1::TForm1(EditHistory& history, Tab& tab, TableCodec& codec, SearchState& s
 }
 
 // The history outlives the window: it must not call back into it.
-TForm1::~TForm1() { history_.SetOnChange({}); }
+TForm1::~TForm1() {
+  history_.SetOnChange({});
+}
 
 void TForm1::CreateControls() {
   setGeometry(240, 228, 578, 374);
